@@ -1,0 +1,494 @@
+#include "platform/app/App.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tw {
+
+namespace {
+App* g_current = nullptr;
+
+std::string NativePlatform() {
+#if defined(_WIN32)
+    return "windows";
+#elif defined(__APPLE__)
+    return "macos";
+#else
+    return "linux";
+#endif
+}
+
+std::string DefaultDataDir() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tumblewalk").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "tumblewalk").string();
+    return (fs::temp_directory_path() / "tumblewalk").string();
+}
+
+std::string DefaultAssetDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    if (const char* env = std::getenv("TW_ASSETS"); env && *env) return env;
+    return TW_SOURCE_ASSETS;
+}
+}  // namespace
+
+App::App(AppConfig config) : config_(std::move(config)) {
+    assert(g_current == nullptr && "one app at a time");
+    g_current = this;
+    previousLog_ = DevLog::Current();
+    DevLog::SetCurrent(&log_);
+    if (config_.platform.empty()) config_.platform = NativePlatform();
+    if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
+    if (config_.cacheDir.empty()) config_.cacheDir = (std::filesystem::path(config_.dataDir) / "cache").string();
+    if (config_.assetDir.empty()) config_.assetDir = DefaultAssetDir();
+    active_ = std::make_unique<Scene>("", true);
+}
+
+App::~App() {
+    // Tear the scenes down with their lifecycle calls, then free everything.
+    scheduler_.Clear();
+    for (Scene* s : {active_.get(), &persistent_}) {
+        std::vector<GameObject*> roots;
+        for (auto& r : s->roots()) roots.push_back(r.get());
+        for (GameObject* r : roots) DestroyImmediate(r);
+    }
+    scheduler_.Clear();
+    graveyard_.clear();
+    templates_.ReleaseAll();
+    DevLog::SetCurrent(previousLog_);
+    g_current = nullptr;
+}
+
+App& App::Current() {
+    assert(g_current && "no app is running");
+    return *g_current;
+}
+App* App::TryCurrent() { return g_current; }
+
+std::string App::version() { return TW_VERSION; }
+
+// --- services ---------------------------------------------------------------
+
+void App::ReadAsset(const std::string& relativePath, std::function<void(bool, std::string)> done) {
+    namespace fs = std::filesystem;
+    const fs::path rel(relativePath);
+    std::string data;
+    bool ok = false;
+    // Only files inside the asset folder are read.
+    if (!rel.is_absolute() && std::none_of(rel.begin(), rel.end(), [](const fs::path& p) { return p == ".."; })) {
+        std::ifstream in(fs::path(config_.assetDir) / rel, std::ios::binary);
+        if (in) {
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            data = ss.str();
+            ok = true;
+        }
+    }
+    if (!ok) Log("asset not found: " + relativePath);
+    Post([done = std::move(done), ok, data = std::move(data)]() mutable { done(ok, std::move(data)); });
+}
+
+bool App::OpenURL(const std::string& url) {
+    if (services_.openUrl) return services_.openUrl(url);
+    Log("OpenURL: no handler for " + url);
+    return false;
+}
+
+void App::Quit() { quitRequested_ = true; }
+
+void App::SetFocus(bool hasFocus) { focusChanges_.push_back(hasFocus); }
+
+void App::Post(std::function<void()> work) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(work));
+}
+
+// --- scenes -----------------------------------------------------------------
+
+void App::RegisterScene(const std::string& name, std::function<void()> build) {
+    sceneBuilders_[name] = std::move(build);
+}
+
+void App::LoadScene(const std::string& name) {
+    if (inFrame_) {
+        pendingScene_ = name;
+    } else {
+        DoLoadScene(name);
+    }
+}
+
+void App::DoLoadScene(const std::string& name) {
+    std::vector<GameObject*> roots;
+    for (auto& r : active_->roots()) roots.push_back(r.get());
+    for (GameObject* r : roots) DestroyImmediate(r);
+    // The old scene's objects are in the graveyard; the new scene starts empty.
+    active_ = std::make_unique<Scene>(name, true);
+    auto it = sceneBuilders_.find(name);
+    if (it == sceneBuilders_.end()) {
+        Log("scene not found: " + name);
+        return;
+    }
+    BeginConstruction();
+    it->second();
+    EndConstruction();
+}
+
+// --- objects ----------------------------------------------------------------
+
+GameObject* App::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        active_->Adopt(std::move(object));
+    }
+    return raw;
+}
+
+GameObject* App::CreateTemplate(std::string name) { return templates_.Adopt(std::make_unique<GameObject>(std::move(name))); }
+
+GameObject* App::Instantiate(const GameObject& original, GameObject* parent) {
+    std::unique_ptr<GameObject> copy = original.CloneTree();
+    GameObject* raw = copy.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(copy));
+    } else {
+        active_->Adopt(std::move(copy));
+    }
+    OnHierarchyChanged(*raw, false);
+    return raw;
+}
+
+void App::Destroy(GameObject* object, float delay) {
+    if (!object || !object->IsAlive()) return;
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({Ref<GameObject>(object), clock_.time + delay});
+    } else {
+        pendingDestroy_.emplace_back(object);
+    }
+}
+
+void App::DestroyImmediate(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    DestroyTree(*object);
+    if (!object->IsAlive()) {
+        if (auto owned = object->DetachFromOwner()) graveyard_.push_back(std::move(owned));
+    }
+}
+
+void App::DestroyTree(GameObject& object) {
+    // Disable and destroy callbacks first, while every object of the tree still reads alive.
+    if (object.IsLive() && object.activeInHierarchy()) DeactivateTree(object);
+    std::vector<GameObject*> stack{&object}, order;
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    for (GameObject* o : order) {
+        if (!o->IsAlive()) continue;
+        std::vector<Component*> comps;
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            scheduler_.StopAllOf(*c);
+            if (c->awoken_) c->OnDestroy();
+        }
+    }
+    EndTreeLife(object);
+}
+
+void App::EndTreeLife(GameObject& object) {
+    for (auto& c : object.components_) {
+        if (!c->IsAlive()) continue;
+        scheduler_.StopAllOf(*c);
+        if (c->appIndex_ >= 0) components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
+        c->appIndex_ = -1;
+        c->EndComponentLife();
+    }
+    for (auto& child : object.children_) EndTreeLife(*child);
+    object.EndObjectLife();
+}
+
+void App::DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    GameObject* root = object;
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == &persistent_ || root->scene_ != active_.get()) return;
+    persistent_.Adopt(active_->Release(root));
+}
+
+GameObject* App::FindWithTag(std::string_view tag) const {
+    for (GameObject* o : AllObjects())
+        if (o->tag == tag && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> App::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (GameObject* o : AllObjects())
+        if (o->tag == tag && o->activeInHierarchy()) found.push_back(o);
+    return found;
+}
+
+std::vector<GameObject*> App::AllObjects() const {
+    std::vector<GameObject*> out;
+    std::vector<GameObject*> stack;
+    for (const Scene* s : {&persistent_, static_cast<const Scene*>(active_.get())}) {
+        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->IsAlive()) continue;
+            out.push_back(o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+    return out;
+}
+
+void App::EndConstruction() {
+    if (--constructionDepth_ > 0) return;
+    ActivateAllRoots();
+}
+
+void App::ActivateAllRoots() {
+    for (Scene* s : {&persistent_, active_.get()}) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto& r : s->roots()) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (r && r->activeSelf()) ActivateTree(*r);
+    }
+}
+
+// --- lifecycle --------------------------------------------------------------
+
+void App::OnHierarchyChanged(GameObject& object, bool wasActiveLive) {
+    if (constructionDepth_ > 0 || !object.IsAlive()) return;
+    const bool now = object.IsLive() && object.activeInHierarchy();
+    if (now) {
+        ActivateTree(object);
+    } else if (wasActiveLive) {
+        DeactivateTree(object);
+    }
+}
+
+void App::RegisterComponent(Component& c) {
+    c.appIndex_ = static_cast<int>(components_.size());
+    components_.push_back(&c);
+    pendingStart_.push_back(&c);
+}
+
+void App::ActivateTree(GameObject& object) {
+    Ref<GameObject> self(&object);
+    std::vector<Component*> comps;
+    for (auto& c : object.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!c->IsAlive()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            RegisterComponent(*c);
+            c->Awake();
+        }
+        // Awake may have destroyed or deactivated the object.
+        if (!self || !object.activeInHierarchy()) return;
+        if (c->IsAlive() && c->enabled_ && !c->enableCalled_) {
+            c->enableCalled_ = true;
+            c->OnEnable();
+            if (!self || !object.activeInHierarchy()) return;
+        }
+    }
+    std::vector<Ref<GameObject>> children;
+    for (auto& child : object.children_) children.emplace_back(child.get());
+    for (auto& child : children)
+        if (child && child->activeSelf() && child->parent_ == &object) ActivateTree(*child);
+}
+
+void App::DeactivateTree(GameObject& object) {
+    std::vector<Component*> comps;
+    for (auto& c : object.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!c->IsAlive()) continue;
+        // Sequences end with their object's activity.
+        scheduler_.StopAllOf(*c);
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    std::vector<Ref<GameObject>> children;
+    for (auto& child : object.children_) children.emplace_back(child.get());
+    for (auto& child : children)
+        if (child && child->activeSelf()) DeactivateTree(*child);
+}
+
+Component* App::GetSingleton(std::type_index type) const {
+    auto it = singletons_.find(type);
+    return it == singletons_.end() ? nullptr : it->second.Get();
+}
+
+void App::SetSingleton(std::type_index type, Component* instance) { singletons_[type] = Ref<Component>(instance); }
+
+// --- the frame ----------------------------------------------------------------
+
+template <class F>
+void App::ForEachActive(F&& f) {
+    const std::vector<Component*> snapshot = components_;
+    for (Component* c : snapshot)
+        if (c && c->IsAlive() && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) f(*c);
+}
+
+void App::RunPendingStarts() {
+    // Start runs once, when the component is first active and enabled at a frame's turn.
+    // Components created by these Starts wait for the next turn.
+    std::vector<Component*> batch;
+    std::vector<Component*> keep;
+    for (Component* c : pendingStart_) {
+        if (c->appIndex_ < 0 || !c->IsAlive()) continue;  // destroyed before its start
+        if (c->enabled_ && c->owner_->activeInHierarchy()) {
+            batch.push_back(c);
+        } else {
+            keep.push_back(c);
+        }
+    }
+    pendingStart_ = std::move(keep);
+    for (Component* c : batch) {
+        if (!c->IsAlive() || !c->enabled_ || !c->owner_->activeInHierarchy()) {
+            if (c->IsAlive()) pendingStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void App::Step(float unscaledDeltaTime) {
+    inFrame_ = true;
+    ++clock_.frameCount;
+    clock_.unscaledDeltaTime = unscaledDeltaTime;
+    clock_.unscaledTime += unscaledDeltaTime;
+    clock_.deltaTime = std::min(unscaledDeltaTime, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+
+    // 1. input, focus, posted work
+    input_.BeginFrame();
+    std::vector<bool> focus = std::move(focusChanges_);
+    focusChanges_.clear();
+    for (bool f : focus) {
+        hasFocus_ = f;
+        ForEachActive([f](Component& c) { c.OnApplicationFocus(f); });
+    }
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& work : posted) work();
+    RunPendingStarts();
+
+    // 2. fixed steps on scaled time
+    fixedAccumulator_ += clock_.deltaTime;
+    const float frameDelta = clock_.deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && clock_.fixedDeltaTime > 0.0f) {
+        fixedAccumulator_ -= clock_.fixedDeltaTime;
+        clock_.fixedTime += clock_.fixedDeltaTime;
+        clock_.inFixedStep = true;
+        clock_.deltaTime = clock_.fixedDeltaTime;
+        ForEachActive([](Component& c) { c.FixedUpdate(); });
+        for (auto& hook : fixedStepHooks_) hook();
+        clock_.inFixedStep = false;
+        clock_.deltaTime = frameDelta;
+    }
+
+    // 3. frame steps
+    RunPendingStarts();
+    ForEachActive([](Component& c) { c.Update(); });
+
+    // 4. delayed calls, sequences, animation
+    scheduler_.RunDueInvokes(clock_);
+    scheduler_.ResumeWaiting(clock_);
+    ForEachActive([](Component& c) { c.OnAnimate(); });
+
+    // 5. end of frame
+    FinishFrame();
+    inFrame_ = false;
+}
+
+void App::FinishFrame() {
+    inEndOfFrame_ = true;
+    scheduler_.ResumeEndOfFrame(clock_);
+    inEndOfFrame_ = false;
+
+    std::vector<Ref<GameObject>> due;
+    std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) {
+        if (!d.object) return true;
+        if (clock_.time + 1e-6 >= d.due) {
+            due.push_back(d.object);
+            return true;
+        }
+        return false;
+    });
+    std::vector<Ref<GameObject>> now = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    now.insert(now.end(), due.begin(), due.end());
+    for (auto& ref : now)
+        if (ref) DestroyImmediate(ref.Get());
+
+    if (pendingScene_) {
+        const std::string name = *pendingScene_;
+        pendingScene_.reset();
+        DoLoadScene(name);
+    }
+
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->appIndex_ = static_cast<int>(i);
+    graveyard_.clear();
+}
+
+// --- clocks for game code and awaitables --------------------------------------
+
+namespace Time {
+float deltaTime() { return App::Current().clock().deltaTime; }
+float unscaledDeltaTime() { return App::Current().clock().unscaledDeltaTime; }
+float fixedDeltaTime() { return App::Current().clock().fixedDeltaTime; }
+float timeScale() { return App::Current().clock().timeScale; }
+void SetTimeScale(float scale) { App::Current().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
+double time() { return App::Current().clock().time; }
+double unscaledTime() { return App::Current().clock().unscaledTime; }
+std::int64_t frameCount() { return App::Current().clock().frameCount; }
+}  // namespace Time
+
+namespace detail {
+double ScaledNow() { return App::Current().clock().time; }
+double UnscaledNow() { return App::Current().clock().unscaledTime; }
+std::int64_t FrameNow() { return App::Current().clock().frameCount; }
+bool InEndOfFramePhase() { return App::Current().inEndOfFrame(); }
+bool SequenceRunning(std::uint64_t id) { return App::Current().scheduler().IsRunning(id); }
+}  // namespace detail
+
+// --- shorthands ------------------------------------------------------------------
+
+GameObject* Instantiate(const GameObject& original, GameObject* parent) {
+    return App::Current().Instantiate(original, parent);
+}
+void Destroy(GameObject* object, float delay) { App::Current().Destroy(object, delay); }
+void DestroyImmediate(GameObject* object) { App::Current().DestroyImmediate(object); }
+void DontDestroyOnLoad(GameObject* object) { App::Current().DontDestroyOnLoad(object); }
+GameObject* FindWithTag(std::string_view tag) { return App::Current().FindWithTag(tag); }
+
+}  // namespace tw

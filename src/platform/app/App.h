@@ -1,0 +1,218 @@
+#pragma once
+// The running app: scenes and their objects, the frame loop, the clocks, timed sequences,
+// singletons, input and application services. One app runs at a time; a test boots a fresh
+// one and throws it away.
+//
+// One frame (Step), the same in every mode:
+//   1. input is sampled; focus changes and work posted from other threads are delivered;
+//   2. fixed steps run on scaled time (0.02 s each) until caught up;
+//   3. every active component's Update runs;
+//   4. delayed calls and timed sequences whose wait is over resume; OnAnimate runs;
+//   5. end-of-frame waits resume; requested destruction happens; a requested scene loads.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/log/DevLog.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/sequence/Scheduler.h"
+#include "platform/time/Time.h"
+
+namespace tw {
+
+class PrefStore;
+
+struct AppConfig {
+    std::string platform;   // "linux", "windows", "macos", "android", "ios"; empty: the real one
+    std::string dataDir;    // persistent data folder; empty: the platform's per-user folder
+    std::string cacheDir;   // temporary cache folder; empty: <dataDir>/cache
+    std::string assetDir;   // read-only assets; empty: next to the executable
+    std::optional<std::uint64_t> seed;  // seeds every random source; none: the clock
+    bool headless = true;
+    std::string firstScene = "startup";
+};
+
+// Desktop-side services; the defaults do nothing and report failure. Backends and the
+// scenario runner replace them.
+struct AppServices {
+    std::function<bool(const std::string& url)> openUrl;
+    std::function<bool(const std::string& file, const std::string& subject, const std::string& text)> share;
+    std::function<void()> toggleConsole;
+};
+
+class App {
+public:
+    explicit App(AppConfig config = {});
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App();
+
+    static App& Current();
+    static App* TryCurrent();
+
+    const AppConfig& config() const { return config_; }
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+    DevLog& log() { return log_; }
+    Scheduler& scheduler() { return scheduler_; }
+    AppServices& services() { return services_; }
+
+    // --- application services ---
+    const std::string& platform() const { return config_.platform; }
+    static std::string version();
+    const std::string& persistentDataPath() const { return config_.dataDir; }
+    const std::string& temporaryCachePath() const { return config_.cacheDir; }
+    const std::string& assetPath() const { return config_.assetDir; }
+    // Reads a file of the asset folder; the callback runs on a later frame.
+    void ReadAsset(const std::string& relativePath, std::function<void(bool ok, std::string data)> done);
+    // Opens a URL with the desktop's handler (never through a shell).
+    bool OpenURL(const std::string& url);
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    bool hasFocus() const { return hasFocus_; }
+    void SetFocus(bool hasFocus);  // delivered at the start of the next frame
+    // Runs work on the main thread at the start of a later frame, in order. Thread-safe.
+    void Post(std::function<void()> work);
+
+    // --- scenes ---
+    void RegisterScene(const std::string& name, std::function<void()> build);
+    // Loads a scene at the end of the current frame (at once when called outside a frame).
+    void LoadScene(const std::string& name);
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return persistent_; }
+    Scene& templates() { return templates_; }
+
+    // --- objects ---
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // A template root, kept outside the running scenes.
+    GameObject* CreateTemplate(std::string name);
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // Components of live objects, including those built but not yet awake.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* o : AllObjects())
+            if (includeInactive || o->activeInHierarchy())
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (GameObject* o : AllObjects())
+            if (includeInactive || o->activeInHierarchy())
+                for (const auto& c : o->components())
+                    if (c->IsAlive())
+                        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        return found;
+    }
+    // Every live object, depth first, in scene and sibling order (persistent scene first).
+    std::vector<GameObject*> AllObjects() const;
+
+    // Builds objects whose fields are set after creation: Awake and OnEnable wait until the
+    // outermost batch ends, so they see the finished objects.
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction();
+
+    // --- singletons ---
+    Component* GetSingleton(std::type_index type) const;
+    void SetSingleton(std::type_index type, Component* instance);
+
+    // --- the frame ---
+    void Step(float unscaledDeltaTime);
+    // Hooks that run after each fixed step (trigger volumes use it).
+    void AddFixedStepHook(std::function<void()> hook) { fixedStepHooks_.push_back(std::move(hook)); }
+    bool inEndOfFrame() const { return inEndOfFrame_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void ActivateTree(GameObject& object);
+    void DeactivateTree(GameObject& object);
+    void OnHierarchyChanged(GameObject& object, bool wasActiveLive);
+    void RegisterComponent(Component& c);
+    void DestroyTree(GameObject& object);
+    void EndTreeLife(GameObject& object);
+    void ActivateAllRoots();
+    void RunPendingStarts();
+    template <class F>
+    void ForEachActive(F&& f);
+    void DoLoadScene(const std::string& name);
+    void RunDueInvokes();
+    void FinishFrame();
+
+    AppConfig config_;
+    Clock clock_;
+    Input input_;
+    DevLog log_;
+    DevLog* previousLog_ = nullptr;
+    Scheduler scheduler_;
+    AppServices services_;
+
+    Scene persistent_{"DontDestroyOnLoad", true};
+    Scene templates_{"templates", false};
+    std::unique_ptr<Scene> active_;
+    std::map<std::string, std::function<void()>> sceneBuilders_;
+    std::optional<std::string> pendingScene_;
+
+    std::vector<Component*> components_;  // awoken live components, in creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::unordered_map<std::type_index, Ref<Component>> singletons_;
+    std::vector<std::function<void()>> fixedStepHooks_;
+
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<bool> focusChanges_;
+
+    double fixedAccumulator_ = 0.0;
+    int constructionDepth_ = 0;
+    bool inFrame_ = false;
+    bool inEndOfFrame_ = false;
+    bool quitRequested_ = false;
+    bool hasFocus_ = true;
+};
+
+// Shorthands for game code, on the running app.
+GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+template <class T>
+T* Instantiate(const T& componentOfOriginal, GameObject* parent = nullptr) {
+    const GameObject& source = componentOfOriginal.gameObject();
+    GameObject* copy = Instantiate(source, parent);
+    // The copy's component at the same position in the same object.
+    const auto& from = source.components();
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (from[i].get() == &componentOfOriginal) return static_cast<T*>(copy->components()[i].get());
+    return nullptr;
+}
+void Destroy(GameObject* object, float delay = 0.0f);
+void DestroyImmediate(GameObject* object);
+void DontDestroyOnLoad(GameObject* object);
+GameObject* FindWithTag(std::string_view tag);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return App::Current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace tw

@@ -1,0 +1,83 @@
+#include "platform/scene/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/app/App.h"
+#include "platform/scene/GameObject.h"
+
+namespace tw {
+
+Transform& Component::transform() const { return owner_->transform; }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_ || !awoken_ || !IsAlive() || !owner_->IsLive() || !owner_->activeInHierarchy()) return;
+    if (enabled && !enableCalled_) {
+        enableCalled_ = true;
+        OnEnable();
+    } else if (!enabled && enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && IsAlive() && owner_->activeInHierarchy();
+}
+
+std::string Component::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
+    // Drop namespaces and template arguments: "tw::PlayManager" -> "PlayManager".
+    if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+SequenceHandle Component::StartSequence(Sequence sequence) {
+    if (!owner_ || !IsAlive() || !owner_->IsLive() || !owner_->activeInHierarchy()) {
+        Log("Sequence not started: " + TypeName() + " on inactive object " + (owner_ ? owner_->name : "?"));
+        return {};
+    }
+    return App::Current().scheduler().Start(*this, std::move(sequence));
+}
+
+void Component::StopSequence(SequenceHandle& handle) {
+    if (!handle) return;
+    if (App* app = App::TryCurrent()) app->scheduler().Stop(handle, this);
+    handle = {};
+}
+
+void Component::StopAllSequences() {
+    if (App* app = App::TryCurrent()) app->scheduler().StopAllOf(*this);
+}
+
+bool Component::IsRunning(const SequenceHandle& handle) const {
+    App* app = App::TryCurrent();
+    return handle && app && app->scheduler().IsRunning(handle.id);
+}
+
+void Component::Invoke(std::string operation, float delay) {
+    if (!IsAlive()) return;
+    App& app = App::Current();
+    app.scheduler().Invoke(*this, std::move(operation), app.clock().time + delay);
+}
+
+void Component::CancelInvoke(std::string_view operation) {
+    if (App* app = App::TryCurrent()) app->scheduler().CancelInvoke(*this, operation);
+}
+
+bool Component::IsInvoking(std::string_view operation) const {
+    App* app = App::TryCurrent();
+    return app && app->scheduler().IsInvoking(*this, operation);
+}
+
+}  // namespace tw

@@ -1,0 +1,95 @@
+#pragma once
+// A behaviour attached to a scene object. The app calls its lifecycle hooks:
+//   Awake      once, when the object is first live and active (after all its fields are set)
+//   OnEnable   each time it becomes active and enabled
+//   Start      once, before its first frame or fixed step
+//   FixedUpdate / Update   every fixed step (0.02 s of scaled time) / every frame
+//   OnAnimate  every frame after the timed sequences (animation controllers, particles)
+//   OnApplicationFocus, OnTriggerEnter   focus changes and trigger-volume contacts
+//   OnDisable / OnDestroy
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Fields.h"
+#include "platform/scene/Object.h"
+#include "platform/sequence/Sequence.h"
+
+namespace tw {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // A copy keeps the field values and the enabled flag, nothing of the original's life.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    bool HasOwner() const { return owner_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnAnimate() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // The component's fields by name (see Fields.h).
+    virtual void VisitFields(FieldVisitor&) {}
+    // Named operations, for animation events and delayed calls; false when unknown.
+    virtual bool Call(std::string_view /*operation*/) { return false; }
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // The class name without namespace, e.g. "PlayManager".
+    std::string TypeName() const;
+
+    // Starts a timed sequence owned by this component: its first part runs at once. It ends
+    // with the component (destroyed, or its object deactivated). Refused on an inactive object.
+    SequenceHandle StartSequence(Sequence sequence);
+    // Stops a sequence this component started; safe on an empty or finished handle.
+    void StopSequence(SequenceHandle& handle);
+    void StopAllSequences();
+    bool IsRunning(const SequenceHandle& handle) const;
+
+    // Calls the named operation after a delay in scaled seconds.
+    void Invoke(std::string operation, float delay);
+    void CancelInvoke(std::string_view operation = {});
+    bool IsInvoking(std::string_view operation) const;
+
+private:
+    friend class GameObject;
+    friend class App;
+    void EndComponentLife() { EndLife(); }
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    int appIndex_ = -1;          // slot in the app's component list
+};
+
+// Base for concrete components: supplies Clone() through the copy constructor.
+template <class Derived, class Base = Component>
+class ComponentT : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace tw

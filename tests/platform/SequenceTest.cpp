@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/App.h"
+#include "support/Frames.h"
+
+namespace tw {
+namespace {
+
+class Runner : public ComponentT<Runner> {
+public:
+    std::vector<std::string> log;
+    std::int64_t Frame() const { return Time::frameCount(); }
+
+    Sequence Waits(float scaled, float unscaled) {
+        log.push_back("begin");
+        co_await WaitForSeconds(scaled);
+        log.push_back("scaled@" + std::to_string(Frame()));
+        co_await WaitForSecondsRealtime(unscaled);
+        log.push_back("unscaled@" + std::to_string(Frame()));
+    }
+    Sequence Frames() {
+        log.push_back("f0");
+        co_await NextFrame();
+        log.push_back("f1@" + std::to_string(Frame()));
+        co_await EndOfFrame();
+        log.push_back("eof@" + std::to_string(Frame()));
+        co_await EndOfFrame();
+        log.push_back("eof2@" + std::to_string(Frame()));
+    }
+    Sequence Until(const bool* flag) {
+        co_await WaitUntil([flag] { return *flag; });
+        log.push_back("until@" + std::to_string(Frame()));
+    }
+    Sequence Child() {
+        co_await WaitForSeconds(0.1f);
+        log.push_back("child");
+    }
+    Sequence Parent() {
+        SequenceHandle child = StartSequence(Child());
+        co_await child;
+        log.push_back("parent");
+    }
+    SequenceHandle self;
+    Sequence StopsItself() {
+        co_await NextFrame();
+        log.push_back("a");
+        StopSequence(self);
+        log.push_back("b");  // runs on to the next suspension
+        co_await NextFrame();
+        log.push_back("never");
+    }
+};
+
+class SequenceTest : public ::testing::Test {
+protected:
+    App app;
+    Runner* r = app.CreateObject("runner")->AddComponent<Runner>();
+};
+
+TEST_F(SequenceTest, FirstPartRunsAtOnce) {
+    r->StartSequence(r->Waits(1.0f, 0.0f));
+    EXPECT_EQ(r->log, std::vector<std::string>{"begin"});
+}
+
+TEST_F(SequenceTest, ZeroWaitStillYieldsOneFrame) {
+    r->StartSequence(r->Waits(0.0f, 0.0f));
+    // Started outside a frame, in "frame 0": resumes in frame 1, then the second zero wait in frame 2.
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"begin", "scaled@1"}));
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log.back(), "unscaled@2");
+}
+
+TEST_F(SequenceTest, ScaledWaitsFreezeAtTimeScaleZeroUnscaledGoOn) {
+    r->StartSequence(r->Waits(1.5f, 0.5f));
+    test::StepFrames(app, 89);
+    EXPECT_EQ(r->log.size(), 1u);
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log.back(), "scaled@90") << "1.5 s are 90 frames";
+    Time::SetTimeScale(0.0f);
+    int updates = 0;
+    struct Counter : ComponentT<Counter> {
+        int* n = nullptr;
+        void Update() override { ++*n; }
+    };
+    app.CreateObject("c")->AddComponent<Counter>()->n = &updates;
+    test::StepFrames(app, 30);
+    EXPECT_EQ(r->log.back(), "unscaled@120") << "unscaled waits go on while paused";
+    EXPECT_GT(updates, 25) << "frames still run";
+
+    r->log.clear();
+    r->StartSequence(r->Waits(0.1f, 0.0f));
+    test::StepFrames(app, 100);
+    EXPECT_EQ(r->log, std::vector<std::string>{"begin"}) << "scaled waits freeze";
+    Time::SetTimeScale(1.0f);
+    test::StepFrames(app, 6);
+    EXPECT_EQ(r->log.size(), 2u);
+}
+
+TEST_F(SequenceTest, NextFrameAndEndOfFrame) {
+    r->StartSequence(r->Frames());
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"f0", "f1@1", "eof@1"})) << "end of the same frame";
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log.back(), "eof2@2") << "an end-of-frame wait at the end of a frame goes to the next";
+}
+
+TEST_F(SequenceTest, WaitUntilAndWaitForAnother) {
+    bool flag = false;
+    r->StartSequence(r->Until(&flag));
+    r->StartSequence(r->Parent());
+    test::StepFrames(app, 3);
+    EXPECT_TRUE(r->log.empty());
+    flag = true;
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log, std::vector<std::string>{"until@4"});
+    test::StepFrames(app, 3);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"until@4", "child", "parent"}));
+}
+
+TEST_F(SequenceTest, StoppedSequenceNeverResumes) {
+    SequenceHandle h = r->StartSequence(r->Waits(0.1f, 0.0f));
+    EXPECT_TRUE(r->IsRunning(h));
+    r->StopSequence(h);
+    EXPECT_FALSE(h);
+    test::StepFrames(app, 30);
+    EXPECT_EQ(r->log, std::vector<std::string>{"begin"});
+    SequenceHandle empty;
+    r->StopSequence(empty);  // safe
+
+    r->log.clear();
+    r->self = r->StartSequence(r->StopsItself());
+    test::StepFrames(app, 3);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(app.scheduler().RunningCount(), 0u);
+}
+
+TEST_F(SequenceTest, SequencesEndWithTheirObject) {
+    r->StartSequence(r->Waits(0.1f, 0.0f));
+    r->gameObject().SetActive(false);
+    EXPECT_EQ(app.scheduler().RunningCount(), 0u) << "deactivation stops them";
+    r->gameObject().SetActive(true);
+    r->StartSequence(r->Waits(0.1f, 0.0f));
+    Ref<Runner> ref(r);
+    app.Destroy(&r->gameObject());
+    test::StepFrames(app, 30);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(app.scheduler().RunningCount(), 0u);
+}
+
+TEST_F(SequenceTest, RefusedOnInactiveObject) {
+    r->gameObject().SetActive(false);
+    EXPECT_FALSE(r->StartSequence(r->Waits(0.1f, 0.0f)));
+    EXPECT_TRUE(r->log.empty());
+}
+
+TEST_F(SequenceTest, OtherComponentCannotStopIt) {
+    Runner* other = app.CreateObject("o")->AddComponent<Runner>();
+    SequenceHandle h = r->StartSequence(r->Waits(0.1f, 0.0f));
+    SequenceHandle copy = h;
+    other->StopSequence(copy);
+    EXPECT_TRUE(r->IsRunning(h));
+}
+
+}  // namespace
+}  // namespace tw
