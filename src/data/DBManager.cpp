@@ -1,0 +1,571 @@
+#include "data/DBManager.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <sstream>
+#include <system_error>
+
+#include "data/DBPatch.h"
+#include "platform/log/DevLog.h"
+
+namespace tw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// The tables and columns the game reads from a player file.
+struct RequiredTable {
+    const char* name;
+    std::vector<const char*> columns;
+};
+const std::vector<RequiredTable>& PlayerTables() {
+    static const std::vector<RequiredTable> tables = {
+        {"player", {"key", "integerValue", "stringValue"}},
+        {"champion", {"championId", "exp", "costume"}},
+        {"achievement", {"achievementId", "value"}},
+        {"dbpatch", {"patchId", "query", "patched"}},
+    };
+    return tables;
+}
+
+// SQLite keeps these next to a database; a stale one would be replayed onto a new file.
+const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+int ClampToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    bytes = buffer.str();
+    return !in.bad();
+}
+
+std::string CompactDateTime(LocalDateTime time) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+void Fail(const char* operation, const std::exception& e) {
+    Log(std::string("DBManager.") + operation + ": " + e.what());
+}
+
+}  // namespace
+
+DBManager::DBManager() : now_([] { return std::chrono::system_clock::now(); }) {}
+
+DBManager::~DBManager() {
+    gameDB.reset();
+    playerDB.reset();
+}
+
+void DBManager::SetFolders(std::string persistentDataPath, std::string assetPath) {
+    dataPath_ = std::move(persistentDataPath);
+    assetPath_ = std::move(assetPath);
+}
+
+void DBManager::SetClock(std::function<std::chrono::system_clock::time_point()> now) {
+    if (now) now_ = std::move(now);
+}
+
+LocalDateTime DBManager::Now() const { return ToLocalDateTime(now_()); }
+
+std::string DBManager::WorkingPath(const std::string& dbfilename) const {
+    return dataPath_ + "/" + dbfilename;
+}
+
+std::string DBManager::AssetFilePath(const std::string& dbfilename) const {
+    return assetPath_ + "/" + dbfilename;
+}
+
+// --- start-up ---------------------------------------------------------------------
+
+bool DBManager::PrepareDataFolder() {
+    startupError_.clear();
+    std::error_code error;
+    if (dataPath_.empty()) {
+        startupError_ = "No data folder is set; cannot store the game's data.";
+    } else if (fs::create_directories(dataPath_, error); error) {
+        startupError_ = "Cannot create the data folder " + dataPath_ + ": " + error.message();
+    } else if (!fs::is_directory(dataPath_, error)) {
+        startupError_ = "The data folder " + dataPath_ + " is not a folder.";
+    } else {
+        // Creating a folder can succeed on a read-only medium; writing tells for sure.
+        const std::string probe = dataPath_ + "/.write-test";
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "ok";
+        out.close();
+        const bool written = static_cast<bool>(out) && fs::exists(probe, error);
+        fs::remove(probe, error);
+        if (!written) startupError_ = "Cannot write to the data folder " + dataPath_ + ".";
+    }
+    if (!startupError_.empty()) {
+        Log(startupError_);
+        return false;
+    }
+    return true;
+}
+
+void DBManager::CopyFileFromAssets(const std::string& dbfilename, bool forceOverwrite) {
+    const std::string target = WorkingPath(dbfilename);
+    Log("filename: " + target);
+    std::error_code error;
+    if (fs::exists(target, error) && !forceOverwrite) {
+        Log("Copy is skipped : " + dbfilename);
+        return;
+    }
+    Log("Try copy : " + dbfilename);
+    std::string bytes;
+    if (!ReadWholeFile(AssetFilePath(dbfilename), bytes) || bytes.empty()) {
+        Log("DBManager: the shipped file " + AssetFilePath(dbfilename) + " cannot be read");
+        return;
+    }
+    if (WriteWorkingCopy(dbfilename, bytes)) Log("Copy is complete : " + dbfilename);
+}
+
+bool DBManager::WriteWorkingCopy(const std::string& dbfilename, const std::string& bytes) {
+    const std::string target = WorkingPath(dbfilename);
+    const std::string temp = target + ".tmp";
+    std::error_code error;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            Log("DBManager: cannot write " + temp);
+            fs::remove(temp, error);
+            return false;
+        }
+    }
+    // A journal left next to the old file belongs to it, not to the new one.
+    for (const char* suffix : kCompanionSuffixes) fs::remove(target + suffix, error);
+    // Renaming over the target is atomic, so a crash leaves the old file or the new one.
+    fs::rename(temp, target, error);
+    if (error) {
+        Log("DBManager: cannot move " + temp + " to " + target + ": " + error.message());
+        fs::remove(temp, error);
+        return false;
+    }
+    return true;
+}
+
+bool DBManager::CopyAssetQuietly(const std::string& dbfilename) {
+    std::string bytes;
+    if (!ReadWholeFile(AssetFilePath(dbfilename), bytes) || bytes.empty()) {
+        Log("DBManager: the shipped file " + AssetFilePath(dbfilename) + " cannot be read");
+        return false;
+    }
+    return WriteWorkingCopy(dbfilename, bytes);
+}
+
+std::optional<std::string> DBManager::PlayerDBProblem(const std::string& path) {
+    try {
+        // Read-write, as the game uses it: opening also rolls back a journal a crash left.
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.setBusyTimeout(kBusyTimeoutMs);
+        {
+            SQLite::Statement check(db, "PRAGMA quick_check");
+            if (!check.executeStep()) return "it cannot be checked";
+            const std::string verdict = check.getColumn(0).getString();
+            if (verdict != "ok") return "it is damaged: " + verdict;
+        }
+        for (const RequiredTable& table : PlayerTables()) {
+            SQLite::Statement columns(db, "SELECT name FROM pragma_table_info(?)");
+            columns.bind(1, table.name);
+            std::vector<std::string> found;
+            while (columns.executeStep()) found.push_back(columns.getColumn(0).getString());
+            if (found.empty()) return std::string("it has no table ") + table.name;
+            for (const char* column : table.columns) {
+                if (std::find(found.begin(), found.end(), column) == found.end())
+                    return std::string("its table ") + table.name + " has no column " + column;
+            }
+        }
+    } catch (const std::exception& e) {
+        return std::string("it is not a usable database: ") + e.what();
+    }
+    return std::nullopt;
+}
+
+void DBManager::RecoverUnreadablePlayerDB() {
+    const std::string path = WorkingPath(playerDBFileName);
+    std::error_code error;
+    if (!fs::exists(path, error)) return;
+    const std::optional<std::string> problem = PlayerDBProblem(path);
+    if (!problem) return;
+
+    const std::string stamp = CompactDateTime(Now());
+    std::string aside = path + ".broken-" + stamp;
+    for (int n = 2; fs::exists(aside, error); ++n) aside = path + ".broken-" + stamp + "-" + std::to_string(n);
+    fs::rename(path, aside, error);
+    if (error) {
+        Log("The player database " + path + " cannot be used (" + *problem + ") and cannot be moved to " +
+            aside + ": " + error.message() + "; it is left as it is.");
+        return;
+    }
+    // Its journal travels with it: replayed onto the fresh copy it would damage that too.
+    for (const char* suffix : kCompanionSuffixes) {
+        if (fs::exists(path + suffix, error)) fs::rename(path + suffix, aside + suffix, error);
+    }
+    const bool fresh = CopyAssetQuietly(playerDBFileName);
+    Log("The player database " + path + " cannot be used (" + *problem + "); moved it to " + aside +
+        (fresh ? " and started from a fresh copy." : "; no fresh copy could be made."));
+}
+
+void DBManager::CopyQueryPatchToPlayerDB() {
+    Log("SplashManager.CopyQueryPatchToPlayerDB()");
+    try {
+        SQLite::Database game(WorkingPath(gameDBFileName), SQLite::OPEN_READONLY);
+        SQLite::Database player(WorkingPath(playerDBFileName), SQLite::OPEN_READWRITE);
+        player.setBusyTimeout(kBusyTimeoutMs);
+
+        std::vector<DBPatch> patches;
+        {
+            SQLite::Statement select(game, "select * from dbpatch");
+            while (select.executeStep()) {
+                patches.emplace_back(select.getColumn("patchId").getInt(), select.getColumn("query").getString());
+            }
+        }
+        SQLite::Transaction transaction(player);
+        for (const DBPatch& patch : patches) {
+            SQLite::Statement count(player, "select count(*) as count from dbpatch where patchId=?");
+            count.bind(1, patch.patchId);
+            if (!count.executeStep() || count.getColumn("count").getInt() != 0) continue;
+            SQLite::Statement insert(player, "insert into dbpatch (patchId, query, patched) values (?, ?, 0)");
+            insert.bind(1, patch.patchId);
+            insert.bind(2, patch.query);
+            insert.exec();
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        Fail("CopyQueryPatchToPlayerDB", e);
+    }
+}
+
+void DBManager::ExcuteQueryPatchFromPlayerDB() {
+    Log("SplashManager.ExcuteQueryPatchFromPlayerDB()");
+    try {
+        SQLite::Database player(WorkingPath(playerDBFileName), SQLite::OPEN_READWRITE);
+        player.setBusyTimeout(kBusyTimeoutMs);
+
+        std::vector<DBPatch> patches;
+        {
+            SQLite::Statement select(player, "select * from dbpatch where patched = 0");
+            while (select.executeStep()) {
+                patches.emplace_back(select.getColumn("patchId").getInt(), select.getColumn("query").getString());
+            }
+        }
+        for (const DBPatch& patch : patches) {
+            Log(patch.query);
+            try {
+                // The patch and its mark commit together, so a crash never runs it twice.
+                SQLite::Transaction transaction(player);
+                {
+                    SQLite::Statement statement(player, patch.query);
+                    statement.executeStep();
+                }
+                SQLite::Statement mark(player, "update dbpatch set patched = 1 where patchId=?");
+                mark.bind(1, patch.patchId);
+                mark.exec();
+                transaction.commit();
+            } catch (const std::exception& e) {
+                Log("DBManager: patch " + std::to_string(patch.patchId) + " failed and stays unapplied: " +
+                    patch.query + " (" + e.what() + ")");
+            }
+        }
+    } catch (const std::exception& e) {
+        Fail("ExcuteQueryPatchFromPlayerDB", e);
+    }
+}
+
+void DBManager::OpenDatabases() {
+    playerDB.reset();
+    gameDB.reset();
+    try {
+        playerDB = std::make_unique<SQLite::Database>(WorkingPath(playerDBFileName), SQLite::OPEN_READWRITE);
+        playerDB->setBusyTimeout(kBusyTimeoutMs);
+        // A write returns only once it is on disk: a killed game keeps every finished write.
+        playerDB->exec("PRAGMA synchronous = FULL");
+    } catch (const std::exception& e) {
+        playerDB.reset();
+        Log("DBManager: cannot open the player database " + WorkingPath(playerDBFileName) + ": " + e.what());
+    }
+    try {
+        gameDB = std::make_unique<SQLite::Database>(WorkingPath(gameDBFileName), SQLite::OPEN_READONLY);
+        gameDB->setBusyTimeout(kBusyTimeoutMs);
+    } catch (const std::exception& e) {
+        gameDB.reset();
+        Log("DBManager: cannot open the game database " + WorkingPath(gameDBFileName) + ": " + e.what());
+    }
+}
+
+bool DBManager::InitDBManagerNow() {
+    if (!PrepareDataFolder()) return false;
+    CopyFileFromAssets(gameDBFileName, true);
+    CopyFileFromAssets(playerDBFileName, false);
+    RecoverUnreadablePlayerDB();
+    CopyQueryPatchToPlayerDB();
+    ExcuteQueryPatchFromPlayerDB();
+    OpenDatabases();
+    return true;
+}
+
+// --- player values ----------------------------------------------------------------
+
+std::optional<DBManager::PlayerRow> DBManager::SelectPlayerRow(const std::string& key) {
+    if (!playerDB) throw std::runtime_error("the player database is not open");
+    SQLite::Statement select(*playerDB, "SELECT * FROM player WHERE key = ?");
+    select.bind(1, key);
+    if (!select.executeStep()) return std::nullopt;
+    PlayerRow row;
+    row.integerValue = select.getColumn("integerValue").getInt64();
+    const SQLite::Column text = select.getColumn("stringValue");
+    if (!text.isNull()) row.stringValue = text.getString();
+    return row;
+}
+
+void DBManager::InsertPlayerInteger(const std::string& key, int value) {
+    SQLite::Statement insert(*playerDB, "INSERT INTO player (key, integerValue) VALUES (?, ?)");
+    insert.bind(1, key);
+    insert.bind(2, value);
+    insert.exec();
+}
+
+void DBManager::WritePlayerInteger(const std::string& key, int value) {
+    if (!playerDB) throw std::runtime_error("the player database is not open");
+    int changed = 0;
+    {
+        SQLite::Statement update(*playerDB, "UPDATE player set integerValue = ? where key = ?");
+        update.bind(1, value);
+        update.bind(2, key);
+        changed = update.exec();
+    }
+    if (changed == 0) InsertPlayerInteger(key, value);
+}
+
+int DBManager::GetPlayerInteger(const std::string& key, const char* operation) {
+    try {
+        if (const auto row = SelectPlayerRow(key)) return ClampToInt(row->integerValue);
+        Log(std::string("DBManager.") + operation + ": the player database has no " + key);
+    } catch (const std::exception& e) {
+        Fail(operation, e);
+    }
+    return 0;
+}
+
+int DBManager::GetPlayerCoin() { return GetPlayerInteger("coin", "GetPlayerCoin"); }
+int DBManager::GetPlayerGem() { return GetPlayerInteger("gem", "GetPlayerGem"); }
+
+int DBManager::SetPlayerCoin(int value) {
+    try {
+        WritePlayerInteger("coin", value);
+    } catch (const std::exception& e) {
+        Fail("SetPlayerCoin", e);
+    }
+    return value;
+}
+
+int DBManager::SetPlayerGem(int value) {
+    try {
+        WritePlayerInteger("gem", value);
+    } catch (const std::exception& e) {
+        Fail("SetPlayerGem", e);
+    }
+    return value;
+}
+
+int DBManager::SetPlayerTicket(int value) {
+    try {
+        WritePlayerInteger("ticket", value);
+    } catch (const std::exception& e) {
+        Fail("SetPlayerTicket", e);
+    }
+    return value;
+}
+
+int DBManager::GetPlayerTicket() {
+    constexpr int kFirstTickets = 10;
+    try {
+        if (const auto row = SelectPlayerRow("ticket")) return ClampToInt(row->integerValue);
+        InsertPlayerInteger("ticket", kFirstTickets);
+    } catch (const std::exception& e) {
+        Fail("GetPlayerTicket", e);
+    }
+    return kFirstTickets;
+}
+
+LocalDateTime DBManager::GetLastGiftDateTime() {
+    const LocalDateTime fallback = Now() - std::chrono::hours(3);
+    try {
+        if (const auto row = SelectPlayerRow("gifttime")) {
+            if (!row->stringValue || row->stringValue->empty()) return fallback;
+            if (const auto parsed = ParseLocalDateTime(*row->stringValue)) return *parsed;
+            Log("DBManager.GetLastGiftDateTime: cannot read the time \"" + *row->stringValue + "\"");
+            return fallback;
+        }
+        SQLite::Statement insert(*playerDB, "INSERT INTO player (key, stringValue) VALUES (?, ?)");
+        insert.bind(1, "gifttime");
+        insert.bind(2, FormatLocalDateTime(fallback));
+        insert.exec();
+    } catch (const std::exception& e) {
+        Fail("GetLastGiftDateTime", e);
+    }
+    return fallback;
+}
+
+void DBManager::SetLastGiftDateTime(LocalDateTime dateTime) {
+    try {
+        if (!playerDB) throw std::runtime_error("the player database is not open");
+        int changed = 0;
+        {
+            SQLite::Statement update(*playerDB, "UPDATE player set stringValue = ? where key = ?");
+            update.bind(1, FormatLocalDateTime(dateTime));
+            update.bind(2, "gifttime");
+            changed = update.exec();
+        }
+        if (changed == 0) {
+            SQLite::Statement insert(*playerDB, "INSERT INTO player (key, stringValue) VALUES (?, ?)");
+            insert.bind(1, "gifttime");
+            insert.bind(2, FormatLocalDateTime(dateTime));
+            insert.exec();
+        }
+    } catch (const std::exception& e) {
+        Fail("SetLastGiftDateTime", e);
+    }
+}
+
+void DBManager::SetStatistic(const std::string& key, int value) {
+    try {
+        if (SelectPlayerRow(key)) {
+            WritePlayerInteger(key, value);
+        } else {
+            InsertPlayerInteger(key, value);
+        }
+    } catch (const std::exception& e) {
+        Fail("SetStatistic", e);
+    }
+}
+
+int DBManager::AddToStatistic(const std::string& key, int add) {
+    try {
+        if (const auto row = SelectPlayerRow(key)) {
+            const int total = ClampToInt(row->integerValue + add);
+            WritePlayerInteger(key, total);
+            return total;
+        }
+        InsertPlayerInteger(key, add);
+    } catch (const std::exception& e) {
+        Fail("AddToStatistic", e);
+    }
+    return add;
+}
+
+int DBManager::GetStatistic(const std::string& key) {
+    try {
+        if (const auto row = SelectPlayerRow(key)) return ClampToInt(row->integerValue);
+    } catch (const std::exception& e) {
+        Fail("GetStatistic", e);
+    }
+    return 0;
+}
+
+std::vector<std::pair<std::string, int>> DBManager::GetAllPlayerIntegers() {
+    std::vector<std::pair<std::string, int>> values;
+    try {
+        if (!playerDB) return values;
+        SQLite::Statement select(*playerDB,
+                                 "SELECT key, integerValue FROM player WHERE integerValue IS NOT NULL ORDER BY key");
+        while (select.executeStep()) {
+            values.emplace_back(select.getColumn(0).getString(), ClampToInt(select.getColumn(1).getInt64()));
+        }
+    } catch (const std::exception& e) {
+        Fail("GetAllPlayerIntegers", e);
+    }
+    return values;
+}
+
+// --- champions and achievements -----------------------------------------------------
+
+void DBManager::AddPlayerChampion(const PlayerChampionModel& playerChampionData) {
+    try {
+        if (!playerDB) throw std::runtime_error("the player database is not open");
+        SQLite::Statement insert(*playerDB, "INSERT INTO champion (championId, exp, costume) values (?, ?, ?)");
+        insert.bind(1, playerChampionData.championId);
+        insert.bind(2, playerChampionData.exp);
+        insert.bind(3, playerChampionData.costume);
+        insert.exec();
+    } catch (const std::exception& e) {
+        Fail("AddPlayerChampion", e);
+    }
+}
+
+std::vector<AchievementModel> DBManager::GetAchievements() {
+    std::vector<AchievementModel> achievements;
+    try {
+        if (!gameDB) throw std::runtime_error("the game database is not open");
+        SQLite::Statement select(*gameDB, "SELECT * FROM achievement");
+        while (select.executeStep()) {
+            std::string id = select.getColumn("achievementId").getString();
+            const std::string typeName = select.getColumn("achievementType").getString();
+            const auto type = AchievementTypeFromString(typeName);
+            if (!type) {
+                Log("DBManager.GetAchievements: " + id + " has the unknown type \"" + typeName + "\"");
+                continue;
+            }
+            achievements.emplace_back(std::move(id), *type, select.getColumn("value").getInt());
+        }
+    } catch (const std::exception& e) {
+        Fail("GetAchievements", e);
+    }
+    return achievements;
+}
+
+std::vector<PlayerAchievementModel> DBManager::GetPlayerAchievements() {
+    std::vector<PlayerAchievementModel> achievements;
+    try {
+        if (!playerDB) throw std::runtime_error("the player database is not open");
+        SQLite::Statement select(*playerDB, "SELECT * FROM achievement");
+        while (select.executeStep()) {
+            achievements.emplace_back(select.getColumn("achievementId").getString(),
+                                      select.getColumn("value").getInt());
+        }
+    } catch (const std::exception& e) {
+        Fail("GetPlayerAchievements", e);
+    }
+    return achievements;
+}
+
+void DBManager::AddPlayerAchievement(const PlayerAchievementModel& playerAchievementData) {
+    try {
+        if (!playerDB) throw std::runtime_error("the player database is not open");
+        SQLite::Statement insert(*playerDB, "insert into achievement (achievementId, value) values (?, ?)");
+        insert.bind(1, playerAchievementData.achievementId);
+        insert.bind(2, playerAchievementData.value);
+        insert.exec();
+    } catch (const std::exception& e) {
+        Fail("AddPlayerAchievement", e);
+    }
+}
+
+}  // namespace tw
