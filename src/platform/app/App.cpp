@@ -377,6 +377,24 @@ void App::RunPendingStarts() {
     }
 }
 
+std::chrono::system_clock::time_point App::WallClock() const {
+    const double seconds = clock_.unscaledTime + wallClockJump_;
+    return startWallClock_ +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void App::SetDumpProvider(const std::string& field, DumpProvider provider) {
+    dumpProviders_[field] = std::move(provider);
+}
+
+void App::RemoveDumpProvider(const std::string& field) { dumpProviders_.erase(field); }
+
+std::optional<std::string> App::DumpField(const std::string& field) {
+    const auto it = dumpProviders_.find(field);
+    if (it == dumpProviders_.end() || !it->second) return std::nullopt;
+    return it->second();
+}
+
 void App::Step(float unscaledDeltaTime) {
     inFrame_ = true;
     ++clock_.frameCount;

@@ -9,6 +9,7 @@
 //   3. every active component's Update runs;
 //   4. delayed calls and timed sequences whose wait is over resume; OnAnimate runs;
 //   5. end-of-frame waits resume; requested destruction happens; a requested scene loads.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,6 +84,20 @@ public:
     void SetFocus(bool hasFocus);  // delivered at the start of the next frame
     // Runs work on the main thread at the start of a later frame, in order. Thread-safe.
     void Post(std::function<void()> work);
+
+    // The local wall clock: the real clock when the app started, advanced by the frames'
+    // unscaled time (so a scripted run is repeatable), plus any jumps.
+    std::chrono::system_clock::time_point WallClock() const;
+    void AdvanceWallClock(double seconds) { wallClockJump_ += seconds; }
+
+    // --- diagnostics: named parts of the scenario runner's state dump ---
+    // A provider returns one JSON value as text; lists of what happened since the previous
+    // dump clear themselves when read. Registering a name again replaces its provider.
+    using DumpProvider = std::function<std::string()>;
+    void SetDumpProvider(const std::string& field, DumpProvider provider);
+    void RemoveDumpProvider(const std::string& field);
+    // The field's JSON text, or none when nothing provides it now.
+    std::optional<std::string> DumpField(const std::string& field);
 
     // --- scenes ---
     void RegisterScene(const std::string& name, std::function<void()> build);
@@ -181,6 +196,10 @@ private:
     std::vector<DelayedDestroy> delayedDestroy_;
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
     std::vector<std::function<void()>> fixedStepHooks_;
+
+    std::chrono::system_clock::time_point startWallClock_ = std::chrono::system_clock::now();
+    double wallClockJump_ = 0.0;
+    std::map<std::string, DumpProvider> dumpProviders_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

@@ -1,0 +1,7 @@
+#include "platform/ui/UiDraw.h"
+
+namespace tw {
+
+UiDrawList CollectUiDrawList(glm::vec2 /*screenSize*/) { return {}; }
+
+}  // namespace tw

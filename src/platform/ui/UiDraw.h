@@ -1,0 +1,59 @@
+#pragma once
+// What the UI widgets ask to be drawn in one frame, back to front, in screen pixels with
+// the origin at the bottom left. The widgets build this list without knowing how it is drawn;
+// a renderer draws it over the scene, and the headless runs simply ignore it.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/scene/Color.h"
+#include "platform/ui/RichText.h"
+
+namespace tw {
+
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner and size
+
+    bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    friend bool operator==(const UiRect&, const UiRect&) = default;
+};
+
+enum class UiDrawKind { solid, rounded, sprite, text };
+
+// Where text sits inside its rectangle.
+enum class TextAnchor {
+    upperLeft, upperCenter, upperRight,
+    middleLeft, middleCenter, middleRight,
+    lowerLeft, lowerCenter, lowerRight,
+};
+
+struct UiDrawItem {
+    UiDrawKind kind = UiDrawKind::solid;
+    UiRect rect;
+    Color color{1, 1, 1, 1};      // fill, or tint of a sprite; alpha already includes group fades
+    float cornerRadius = 0;       // rounded: pixels
+    std::string sprite;           // sprite: path under the asset folder of a PNG
+    // text
+    std::vector<TextRun> runs;    // parsed rich text; run sizes are in pixels
+    TextAnchor alignment = TextAnchor::middleCenter;
+    float lineSpacing = 1.0f;
+    bool outline = false;         // the outline effect: the glyphs drawn again, shifted, behind
+    Color outlineColor{0, 0, 0, 0.5f};
+    glm::vec2 outlineDistance{1, -1};  // pixels
+    // drop shadow under rounded buttons and panels
+    bool shadow = false;
+    Color shadowColor{0, 0, 0, 0.25f};
+    glm::vec2 shadowOffset{0, -4};
+    // drawing is clipped to this rectangle when its size is not zero
+    UiRect clip;
+};
+
+struct UiDrawList {
+    std::vector<UiDrawItem> items;
+};
+
+// The draw list of every active canvas of the running app, for a screen of this size.
+UiDrawList CollectUiDrawList(glm::vec2 screenSize);
+
+}  // namespace tw
