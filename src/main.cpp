@@ -1,2 +1,91 @@
+// Tumblewalk: the program. With --headless or --script it plays a script of commands
+// (the scenario runner); otherwise it opens the window and runs the game.
 #include <cstdio>
-int main() { return 0; }
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameSetup.h"
+#include "platform/app/App.h"
+#include "platform/app/Host.h"
+#include "platform/runner/CommandLine.h"
+#include "platform/runner/ScenarioRunner.h"
+#include "platform/app/GameLoop.h"
+
+namespace {
+
+bool MakeFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+// The real window comes with the desktop backend.
+std::unique_ptr<tw::Host> OpenGameWindow(tw::App&) { return nullptr; }
+
+int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
+    tw::ScenarioRunner runner(app, host, std::cout);
+    if (script == "-") return runner.Run(std::cin);
+    std::ifstream file(script);
+    if (!file) {
+        std::cout << R"({"error":"cannot read the script file"})" << std::endl;
+        std::cerr << "tumblewalk: cannot read the script " << script << "\n";
+        return tw::ScenarioRunner::kScriptError;
+    }
+    return runner.Run(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const tw::LaunchOptions options = tw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "tumblewalk: " << options.error << "\n" << tw::UsageText();
+        if (options.script) std::cout << R"({"error":"bad command line"})" << std::endl;
+        return tw::ScenarioRunner::kScriptError;
+    }
+    if (options.help) {
+        std::cout << tw::UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "tumblewalk " << tw::App::version() << "\n";
+        return 0;
+    }
+
+    tw::AppConfig config;
+    config.headless = options.headless;
+    config.seed = options.seed;
+    config.dataDir = options.dataDir;
+    config.platform = options.platform;
+    try {
+        tw::App app(config);
+        for (const std::string& folder : {app.persistentDataPath(), app.temporaryCachePath()})
+            if (!MakeFolder(folder)) {
+                std::cerr << "tumblewalk: cannot create the data folder " << folder << "\n";
+                return 1;
+            }
+        app.log().SetEcho(!options.headless && !options.script);
+        tw::RegisterGame(app);
+        app.LoadScene(config.firstScene);
+
+        if (options.headless) {
+            tw::HeadlessHost host;
+            return RunScript(app, host, *options.script);
+        }
+        std::unique_ptr<tw::Host> window = OpenGameWindow(app);
+        if (!window) {
+            std::cerr << "tumblewalk: cannot open a window (an OpenGL 3.3 display is needed); "
+                         "try --headless\n";
+            return 1;
+        }
+        if (options.script) return RunScript(app, *window, *options.script);
+        return tw::RunGameLoop(app, *window);
+    } catch (const std::exception& e) {
+        std::cerr << "tumblewalk: " << e.what() << "\n";
+        return 1;
+    }
+}

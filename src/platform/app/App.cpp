@@ -1,5 +1,7 @@
 #include "platform/app/App.h"
 
+#include "platform/random/Utils.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -53,6 +55,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     if (config_.cacheDir.empty()) config_.cacheDir = (std::filesystem::path(config_.dataDir) / "cache").string();
     if (config_.assetDir.empty()) config_.assetDir = DefaultAssetDir();
     active_ = std::make_unique<Scene>("", true);
+    if (config_.seed) SeedAll(*config_.seed);
 }
 
 App::~App() {

@@ -1,0 +1,25 @@
+#pragma once
+// The program's command line:
+//   tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME]
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::optional<std::string> script;  // "-" or none with --headless: standard input
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string platform;
+    bool help = false;
+    bool version = false;
+    std::string error;  // non-empty when the command line is wrong
+};
+
+LaunchOptions ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace tw

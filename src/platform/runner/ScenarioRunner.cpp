@@ -1,0 +1,333 @@
+#include "platform/runner/ScenarioRunner.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runner/Simulation.h"
+#include "platform/runner/WidgetAccess.h"
+
+namespace tw {
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Key> ParseKey(const std::string& name) {
+    if (name == "left") return Key::left;
+    if (name == "right") return Key::right;
+    if (name == "up") return Key::up;
+    if (name == "down") return Key::down;
+    if (name == "p") return Key::p;
+    if (name == "escape") return Key::escape;
+    return std::nullopt;
+}
+
+// The dump's fields in the order they are printed.
+constexpr const char* kDumpFields[] = {
+    "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
+    "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
+    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",
+};
+
+constexpr long kReadyTimeoutFrames = 600;  // 10 s
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
+    : app_(app), host_(host), out_(out), record_(std::make_shared<Record>()) {
+    ResetSimulation();
+    app_.log().TakeNew();
+    // Record what the game asks of the desktop, and pass it on to a real desktop if any.
+    std::weak_ptr<Record> record = record_;
+    auto openUrl = app_.services().openUrl;
+    app_.services().openUrl = [record, openUrl](const std::string& url) {
+        if (auto r = record.lock()) r->urls.push_back(url);
+        return openUrl ? openUrl(url) : true;
+    };
+    auto share = app_.services().share;
+    app_.services().share = [record, share](const std::string& file, const std::string& subject,
+                                            const std::string& text) {
+        if (auto r = record.lock())
+            r->shares.push_back(json{{"file", file}, {"subject", subject}, {"text", text}}.dump());
+        return share ? share(file, subject, text) : true;
+    };
+    SetTriggerRecorder([record](const std::string& entry) {
+        if (auto r = record.lock()) r->triggers.push_back(entry);
+    });
+}
+
+ScenarioRunner::~ScenarioRunner() { SetTriggerRecorder(nullptr); }
+
+void ScenarioRunner::PrintLine(const std::string& jsonLine) {
+    out_ << jsonLine << '\n';
+    out_.flush();
+}
+
+std::optional<int> ScenarioRunner::Error(const std::string& message) {
+    PrintLine(json{{"error", message}}.dump());
+    return kScriptError;
+}
+
+bool ScenarioRunner::QuitSeen() {
+    if (!app_.quitRequested()) return false;
+    if (!quitPrinted_) PrintLine(R"({"event":"quit"})");
+    quitPrinted_ = true;
+    return true;
+}
+
+std::optional<int> ScenarioRunner::Quit() {
+    if (!quitPrinted_) PrintLine(R"({"event":"quit"})");
+    quitPrinted_ = true;
+    return kOk;
+}
+
+int ScenarioRunner::Run(std::istream& script) {
+    for (std::string line; std::getline(script, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (auto status = Execute(line)) return *status;
+    }
+    return kOk;
+}
+
+std::optional<int> ScenarioRunner::Execute(const std::string& line) {
+    const std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') return std::nullopt;
+    if (auto status = words[0] == "type" ? Type(words, line) : Dispatch(words)) return status;
+    if (QuitSeen()) return kOk;
+    return std::nullopt;
+}
+
+void ScenarioRunner::StepFrame() {
+    if (!host_.PumpEvents()) app_.Quit();
+    const glm::ivec2 size = host_.ScreenSize();
+    app_.input().SetScreenSize(size.x, size.y);
+    app_.Step(kFrameSeconds);
+    host_.Present();
+    // Keys and taps are presses: they come up again after the frame that saw them.
+    auto release = std::move(releaseAfterFrame_);
+    releaseAfterFrame_.clear();
+    for (auto& r : release) r();
+}
+
+std::optional<int> ScenarioRunner::RunFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        StepFrame();
+        if (QuitSeen()) return kOk;
+    }
+    return std::nullopt;
+}
+
+std::string ScenarioRunner::SceneName() const { return app_.activeScene().name(); }
+
+bool ScenarioRunner::InMainState() {
+    const auto state = app_.DumpField("state");
+    // Until the run controller exists the play scene itself is the goal.
+    return !state || *state == "\"main\"";
+}
+
+std::optional<int> ScenarioRunner::Ready() {
+    for (long i = 0; i < kReadyTimeoutFrames; ++i) {
+        if (SceneName() == "play" && InMainState()) return std::nullopt;
+        StepFrame();
+        if (QuitSeen()) return kOk;
+    }
+    if (SceneName() == "play" && InMainState()) return std::nullopt;
+    return Error("ready: the play scene did not reach the main state within 10 s");
+}
+
+std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
+    const std::string& c = w[0];
+    auto wrongArgs = [&] { return Error("bad arguments for '" + c + "'"); };
+    if (c == "ready") return w.size() == 1 ? Ready() : wrongArgs();
+    if (c == "frames" || c == "wait") {
+        if (w.size() != 2) return wrongArgs();
+        const auto v = ParseNumber(w[1]);
+        if (!v || *v < 0 || *v > 1e7) return Error("'" + c + "' needs a number of " + (c == "frames" ? "frames" : "seconds"));
+        if (c == "frames" && std::floor(*v) != *v) return Error("'frames' needs a whole number");
+        const long n = c == "frames" ? static_cast<long>(*v) : static_cast<long>(std::ceil(*v * 60.0 - 1e-9));
+        return RunFrames(n);
+    }
+    if (c == "tap") return w.size() == 2 && (w[1] == "step" || w[1] == "jump") ? Tap(w[1]) : wrongArgs();
+    if (c == "key") {
+        if (w.size() != 2) return wrongArgs();
+        const auto key = ParseKey(w[1]);
+        if (!key) return Error("unknown key '" + w[1] + "'");
+        app_.input().QueueKeyDown(*key);
+        releaseAfterFrame_.push_back([this, k = *key] { app_.input().QueueKeyUp(k); });
+        return std::nullopt;
+    }
+    if (c == "click") return Click(w);
+    if (c == "pointer") {
+        if (w.size() != 4) return wrongArgs();
+        const auto x = ParseNumber(w[2]), y = ParseNumber(w[3]);
+        if (!x || !y) return Error("'pointer' needs two numbers");
+        const glm::vec2 p(static_cast<float>(*x), static_cast<float>(*y));
+        if (w[1] == "down") app_.input().QueuePointerDown(p);
+        else if (w[1] == "move") app_.input().QueuePointerMove(p);
+        else if (w[1] == "up") app_.input().QueuePointerUp(p);
+        else return Error("'pointer' takes down, move or up");
+        return std::nullopt;
+    }
+    if (c == "focus") {
+        if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained")) return wrongArgs();
+        app_.SetFocus(w[1] == "gained");
+        return std::nullopt;
+    }
+    if (c == "ads") return Ads(w);
+    if (c == "service") {
+        if (w.size() != 2 || (w[1] != "online" && w[1] != "offline")) return wrongArgs();
+        CurrentSimulation().serviceOnline = w[1] == "online";
+        return std::nullopt;
+    }
+    if (c == "clock") {
+        if (w.size() != 2 || w[1].size() < 2 || w[1][0] != '+') return Error("'clock' needs +SECONDS");
+        const auto v = ParseNumber(w[1].substr(1));
+        if (!v || *v < 0) return Error("'clock' needs +SECONDS");
+        app_.AdvanceWallClock(*v);
+        return std::nullopt;
+    }
+    if (c == "dump") {
+        if (w.size() != 1) return wrongArgs();
+        PrintLine(DumpJson());
+        return std::nullopt;
+    }
+    if (c == "screenshot") {
+        if (w.size() != 2) return wrongArgs();
+        if (host_.IsHeadless() || !host_.SaveScreenshot(w[1])) PrintLine(R"({"refused":"screenshot"})");
+        return std::nullopt;
+    }
+    if (c == "quit") return w.size() == 1 ? Quit() : wrongArgs();
+    return Error("unknown command '" + c + "'");
+}
+
+std::optional<int> ScenarioRunner::Ads(const std::vector<std::string>& w) {
+    Simulation& sim = CurrentSimulation();
+    if (w.size() < 2) return Error("bad arguments for 'ads'");
+    const std::string& what = w[1];
+    if (what == "ready" || what == "unready") {
+        const bool ready = what == "ready";
+        if (w.size() == 2) {
+            sim.SetReady(ready);
+        } else if (w.size() == 3) {
+            sim.zoneReady[w[2] == "default" ? sim.defaultZone : w[2]] = ready;
+        } else {
+            return Error("bad arguments for 'ads'");
+        }
+        return std::nullopt;
+    }
+    if (what == "result" && w.size() == 3) {
+        if (w[2] == "finished") sim.advertResult = AdvertResult::finished;
+        else if (w[2] == "skipped") sim.advertResult = AdvertResult::skipped;
+        else if (w[2] == "failed") sim.advertResult = AdvertResult::failed;
+        else return Error("'ads result' takes finished, skipped or failed");
+        return std::nullopt;
+    }
+    if (what == "length" && w.size() == 3) {
+        const auto v = ParseNumber(w[2]);
+        if (!v || *v < 0) return Error("'ads length' needs seconds");
+        sim.advertLength = static_cast<float>(*v);
+        return std::nullopt;
+    }
+    return Error("bad arguments for 'ads'");
+}
+
+std::optional<int> ScenarioRunner::Tap(const std::string& action) {
+    // The HUD's action buttons answer the pointer going down on them.
+    const std::string name = "UIManager.button_" + action;
+    std::string problem;
+    if (!PressWidgetPointerDown(app_, name, problem)) {
+        if (!problem.empty()) return Error(problem);
+        PrintLine(json{{"refused", name}}.dump());
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ScenarioRunner::Click(const std::vector<std::string>& w) {
+    if (w.size() != 2) return Error("'click' needs one Class.field");
+    std::string problem;
+    switch (ClickWidget(app_, w[1], problem)) {
+        case WidgetPress::pressed: break;
+        case WidgetPress::refused: PrintLine(json{{"refused", w[1]}}.dump()); break;
+        case WidgetPress::unknown: return Error(problem.empty() ? "unknown widget '" + w[1] + "'" : problem);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ScenarioRunner::Type(const std::vector<std::string>& w, const std::string& line) {
+    if (w.size() < 2) return Error("'type' needs Class.field and a text");
+    // The text is everything after the widget name, as written.
+    const std::size_t at = line.find(w[1]) + w[1].size();
+    std::string text = at < line.size() ? line.substr(at) : "";
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    std::string problem;
+    if (!TypeIntoWidget(app_, w[1], text, problem))
+        return Error(problem.empty() ? "unknown input field '" + w[1] + "'" : problem);
+    return std::nullopt;
+}
+
+std::string ScenarioRunner::DumpJson() {
+    const std::filesystem::path cache = app_.temporaryCachePath();
+    std::error_code ec;
+    std::string out = "{";
+    bool first = true;
+    for (const char* field : kDumpFields) {
+        const std::string name = field;
+        std::string value;
+        if (name == "frame") {
+            value = std::to_string(app_.clock().frameCount);
+        } else if (name == "scene") {
+            value = json(SceneName()).dump();
+        } else if (auto provided = app_.DumpField(name)) {
+            value = *provided;
+        } else if (name == "timeScale") {
+            value = json(app_.clock().timeScale).dump();
+        } else if (name == "log") {
+            value = json(app_.log().TakeNew()).dump();
+        } else if (name == "urls") {
+            value = json(std::exchange(record_->urls, {})).dump();
+        } else if (name == "triggers") {
+            value = json(std::exchange(record_->triggers, {})).dump();
+        } else if (name == "shares") {
+            json list = json::array();
+            for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));
+            value = list.dump();
+        } else if (name == "files") {
+            value = json{{"deathcam", std::filesystem::exists(cache / "deathcam.png", ec)},
+                         {"sharecam", std::filesystem::exists(cache / "sharecam.png", ec)}}
+                        .dump();
+        } else if (name == "texts") {
+            value = WidgetTextsJson(app_);
+        } else if (name == "active") {
+            value = ActiveWidgetsJson(app_);
+        } else {
+            value = "null";
+        }
+        out += (first ? "\"" : ",\"") + name + "\":" + value;
+        first = false;
+    }
+    return out + "}";
+}
+
+}  // namespace tw

@@ -1,0 +1,70 @@
+#pragma once
+// Plays a script of commands against the running app, one frame of 1/60 s at a time, and
+// prints the game's state as JSON lines. End-to-end tests, replays and bug reports use it;
+// the same commands drive the windowed game for screenshots.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/App.h"
+#include "platform/app/Host.h"
+
+namespace tw {
+
+class ScenarioRunner {
+public:
+    // Exit status of a run.
+    static constexpr int kOk = 0;
+    static constexpr int kFailure = 1;
+    static constexpr int kScriptError = 2;
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    ScenarioRunner(App& app, Host& host, std::ostream& out);
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+    ~ScenarioRunner();
+
+    // Reads commands until the script ends, `quit`, the game quits or an error.
+    int Run(std::istream& script);
+    // One command line; none while the run goes on, else the exit status.
+    std::optional<int> Execute(const std::string& line);
+
+    // One frame: window events, the app's frame, the picture.
+    void StepFrame();
+    std::string DumpJson();
+
+private:
+    struct Failure {
+        int status;
+        std::string message;
+    };
+    std::optional<int> Dispatch(const std::vector<std::string>& words);
+    std::optional<int> Error(const std::string& message);
+    std::optional<int> RunFrames(long count);
+    std::optional<int> Ready();
+    std::optional<int> Click(const std::vector<std::string>& words);
+    std::optional<int> Type(const std::vector<std::string>& words, const std::string& line);
+    std::optional<int> Tap(const std::string& action);
+    std::optional<int> Ads(const std::vector<std::string>& words);
+    std::optional<int> Quit();
+    void PrintLine(const std::string& json);
+    bool QuitSeen();
+    std::string SceneName() const;
+    bool InMainState();
+
+    App& app_;
+    Host& host_;
+    std::ostream& out_;
+    std::vector<std::function<void()>> releaseAfterFrame_;
+    struct Record {
+        std::vector<std::string> urls;
+        std::vector<std::string> shares;  // JSON objects
+        std::vector<std::string> triggers;
+    };
+    std::shared_ptr<Record> record_;
+    bool quitPrinted_ = false;
+};
+
+}  // namespace tw

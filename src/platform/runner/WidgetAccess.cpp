@@ -1,0 +1,165 @@
+#include "platform/runner/WidgetAccess.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/App.h"
+#include "platform/runner/WidgetControls.h"
+
+namespace tw {
+
+namespace {
+
+using nlohmann::json;
+
+// A widget field of a component: its name as the runner writes it and the object it holds.
+struct WidgetField {
+    std::string name;  // "button_play", "button_choice[2]"
+    Object* target;
+};
+
+class WidgetFieldCollector final : public FieldVisitor {
+public:
+    std::vector<WidgetField> fields;
+
+    using FieldVisitor::Field;
+    void Field(std::string_view name, RefBase& ref) override {
+        if (IsWidgetName(name)) fields.push_back({std::string(name), ref.GetObject()});
+    }
+    void Field(std::string_view name, RefListBase& list) override {
+        if (!IsWidgetName(name)) return;
+        for (std::size_t i = 0; i < list.Size(); ++i)
+            fields.push_back({std::string(name) + "[" + std::to_string(i) + "]", list.At(i).GetObject()});
+    }
+
+private:
+    // Widgets carry their kind as a prefix ("text_score"); private caches start with '_'.
+    static bool IsWidgetName(std::string_view name) {
+        const auto bar = name.find('_');
+        return bar != std::string_view::npos && bar > 0;
+    }
+};
+
+std::vector<WidgetField> WidgetFieldsOf(Component& c) {
+    WidgetFieldCollector collector;
+    c.VisitFields(collector);
+    return std::move(collector.fields);
+}
+
+// Every live component of the running scenes, in scene order.
+template <class F>
+void ForEachComponent(App& app, F&& f) {
+    for (GameObject* o : app.AllObjects())
+        for (const auto& c : o->components())
+            if (c->IsAlive()) f(*c);
+}
+
+GameObject* ObjectOf(Object* target) {
+    if (auto* go = dynamic_cast<GameObject*>(target)) return go;
+    if (auto* c = dynamic_cast<Component*>(target)) return c->HasOwner() ? &c->gameObject() : nullptr;
+    return nullptr;
+}
+
+std::function<void(const std::string&)>& Recorder() {
+    static std::function<void(const std::string&)> recorder;
+    return recorder;
+}
+
+}  // namespace
+
+Object* ResolveWidget(App& app, const std::string& name, std::string& problem) {
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) {
+        problem = "a widget is named Class.field, not '" + name + "'";
+        return nullptr;
+    }
+    const std::string owner = name.substr(0, dot);
+    const std::string field = name.substr(dot + 1);
+    Object* found = nullptr;
+    bool foundActive = false;
+    ForEachComponent(app, [&](Component& c) {
+        if (foundActive || c.TypeName() != owner) return;
+        for (const WidgetField& f : WidgetFieldsOf(c)) {
+            if (f.name != field || f.target == nullptr) continue;
+            // Prefer the owner whose object is live and active when several exist.
+            const bool active = c.gameObject().activeInHierarchy();
+            if (!found || (active && !foundActive)) {
+                found = f.target;
+                foundActive = active;
+            }
+        }
+    });
+    return found;
+}
+
+WidgetPress ClickWidget(App& app, const std::string& name, std::string& problem) {
+    Object* target = ResolveWidget(app, name, problem);
+    if (!target || !IsButton(target)) return WidgetPress::unknown;
+    if (!CanPress(target)) return WidgetPress::refused;
+    PressButton(target);
+    return WidgetPress::pressed;
+}
+
+bool PressWidgetPointerDown(App& app, const std::string& name, std::string& problem) {
+    Object* target = ResolveWidget(app, name, problem);
+    if (!target || !IsButton(target) || !CanPress(target)) return false;
+    PointerDownOn(app, target);
+    return true;
+}
+
+bool TypeIntoWidget(App& app, const std::string& name, const std::string& text, std::string& problem) {
+    Object* target = ResolveWidget(app, name, problem);
+    if (!target || !IsInputField(target)) return false;
+    TypeInto(target, text);
+    return true;
+}
+
+std::string WidgetTextsJson(App& app) {
+    json texts = json::object();
+    ForEachComponent(app, [&](Component& c) {
+        for (const WidgetField& f : WidgetFieldsOf(c))
+            if (auto text = TextOf(f.target)) {
+                const std::string key = c.TypeName() + "." + f.name;
+                if (!texts.contains(key)) texts[key] = *text;
+            }
+    });
+    return texts.dump();
+}
+
+std::string ActiveWidgetsJson(App& app) {
+    std::set<std::string> names;
+    ForEachComponent(app, [&](Component& c) {
+        for (const WidgetField& f : WidgetFieldsOf(c))
+            if (GameObject* go = ObjectOf(f.target); go && go->activeInHierarchy())
+                names.insert(c.TypeName() + "." + f.name);
+    });
+    return json(std::vector<std::string>(names.begin(), names.end())).dump();
+}
+
+void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
+    Recorder() = std::move(recorder);
+    InstallTriggerListener(Recorder() ? [](const Object& animator, const std::string& trigger) {
+        App* app = App::TryCurrent();
+        if (!app || !Recorder()) return;
+        // Name the animator by the first component field that holds it.
+        std::string owner;
+        ForEachComponent(*app, [&](Component& c) {
+            if (!owner.empty()) return;
+            for (const WidgetField& f : WidgetFieldsOf(c))
+                if (f.target == &animator) {
+                    owner = c.TypeName() + "." + f.name;
+                    return;
+                }
+        });
+        if (owner.empty()) {
+            if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner())
+                owner = comp->gameObject().name;
+        }
+        Recorder()(owner + ":" + trigger);
+    } : std::function<void(const Object&, const std::string&)>());
+}
+
+}  // namespace tw

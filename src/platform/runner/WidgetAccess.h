@@ -1,0 +1,32 @@
+#pragma once
+// How the scenario runner reaches widgets by owner and field ("MainPanel.button_play",
+// "GiftPanel.button_choice[2]"): through the owning component's field table, the same one
+// layouts and templates use.
+#include <functional>
+#include <string>
+
+namespace tw {
+
+class App;
+class Object;
+
+// The object a "Class.field" or "Class.field[i]" names in the running scenes, or null;
+// problem says why when the name itself is malformed.
+Object* ResolveWidget(App& app, const std::string& name, std::string& problem);
+
+enum class WidgetPress { pressed, refused, unknown };
+// Clicks a button the player could press now.
+WidgetPress ClickWidget(App& app, const std::string& name, std::string& problem);
+// Puts the pointer down on a button the player could press now (and up after the frame).
+bool PressWidgetPointerDown(App& app, const std::string& name, std::string& problem);
+// Sets an input field's text and ends its editing.
+bool TypeIntoWidget(App& app, const std::string& name, const std::string& text, std::string& problem);
+
+// The dump's "texts" (object of Class.field → raw text) and "active" (sorted list).
+std::string WidgetTextsJson(App& app);
+std::string ActiveWidgetsJson(App& app);
+
+// Receives "Class.field:trigger" for every animation trigger set while installed.
+void SetTriggerRecorder(std::function<void(const std::string&)> recorder);
+
+}  // namespace tw

@@ -1,0 +1,25 @@
+#pragma once
+// The few widget operations the scenario runner needs, kept apart from how it finds widgets.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tw {
+
+class App;
+class Object;
+
+bool IsButton(Object* target);
+// Whether a player could press the button now.
+bool CanPress(Object* target);
+void PressButton(Object* target);
+// The primary pointer goes down on the widget's centre this frame and up after it.
+void PointerDownOn(App& app, Object* target);
+bool IsInputField(Object* target);
+void TypeInto(Object* target, const std::string& text);
+// The raw text of a text widget (rich-text tags kept), or none for other objects.
+std::optional<std::string> TextOf(Object* target);
+// Animation triggers, reported with the animator that set them.
+void InstallTriggerListener(std::function<void(const Object& animator, const std::string& trigger)> listener);
+
+}  // namespace tw

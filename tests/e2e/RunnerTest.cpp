@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "e2e/RunnerSupport.h"
+
+namespace tw::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(RunnerTest, ReadyReachesThePlaySceneAndDumpsEveryField) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("# comment\n\nready\ndump\n", tmp.path());
+    ASSERT_EQ(r.status, 0);
+    const auto dumps = r.Dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    const json& d = dumps[0];
+    EXPECT_EQ(d["scene"], "play");
+    EXPECT_GT(d["frame"].get<int>(), 0);
+    for (const char* field : {"frame", "scene", "state", "playMode", "timeScale", "run", "champion", "path",
+                              "tombstones", "wallet", "stats", "owned", "achievements", "prefs", "texts",
+                              "active", "hearts", "triggers", "sounds", "log", "adverts", "service", "files",
+                              "shares", "urls"})
+        EXPECT_TRUE(d.contains(field)) << field;
+    EXPECT_EQ(d["files"], json({{"deathcam", false}, {"sharecam", false}}));
+}
+
+TEST(RunnerTest, FramesAndWaitCountSixtyFramesASecond) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("dump\nframes 10\ndump\nwait 0.5\ndump\nwait 0.01\ndump\n", tmp.path());
+    ASSERT_EQ(r.status, 0);
+    const auto d = r.Dumps();
+    ASSERT_EQ(d.size(), 4u);
+    const int f0 = d[0]["frame"];
+    EXPECT_EQ(d[1]["frame"].get<int>() - f0, 10);
+    EXPECT_EQ(d[2]["frame"].get<int>() - f0, 40);
+    EXPECT_EQ(d[3]["frame"].get<int>() - f0, 41);
+}
+
+struct ScriptErrorCase {
+    const char* script;
+    const char* about;
+};
+
+class RunnerScriptErrorTest : public ::testing::TestWithParam<ScriptErrorCase> {};
+
+TEST_P(RunnerScriptErrorTest, ExitsTwoAfterAnErrorLine) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless(std::string("frames 1\n") + GetParam().script + "\ndump\n", tmp.path());
+    EXPECT_EQ(r.status, 2) << GetParam().about;
+    ASSERT_FALSE(r.lines.empty());
+    const json last = json::parse(r.lines.back());
+    EXPECT_TRUE(last.contains("error")) << r.lines.back();
+    EXPECT_TRUE(r.Dumps().empty()) << "nothing runs after the error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
+                         ::testing::Values(ScriptErrorCase{"fly away", "unknown command"},
+                                           ScriptErrorCase{"frames many", "not a number"},
+                                           ScriptErrorCase{"frames -3", "negative"},
+                                           ScriptErrorCase{"frames 1.5", "not whole"},
+                                           ScriptErrorCase{"key q", "unknown key"},
+                                           ScriptErrorCase{"tap dance", "unknown action"},
+                                           ScriptErrorCase{"click NoSuchPanel.button_x", "unknown widget"},
+                                           ScriptErrorCase{"click nodot", "malformed widget"},
+                                           ScriptErrorCase{"ads result maybe", "unknown result"},
+                                           ScriptErrorCase{"clock 5", "clock without +"},
+                                           ScriptErrorCase{"pointer down 1", "missing coordinate"}));
+
+TEST(RunnerTest, QuitEndsTheRunWithTheQuitEvent) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("frames 2\nquit\ndump\n", tmp.path());
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(json::parse(r.lines.back()), json({{"event", "quit"}}));
+    EXPECT_TRUE(r.Dumps().empty());
+}
+
+TEST(RunnerTest, HeadlessScreenshotIsRefused) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("frames 1\nscreenshot shot.png\n", tmp.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.WithKey("refused").size(), 1u);
+}
+
+TEST(RunnerTest, SameSeedSameDumps) {
+    ScratchFolder a, b;
+    const std::string script = "ready\nwait 1\ndump\n";
+    const RunResult ra = RunHeadless(script, a.path(), "--seed 99");
+    const RunResult rb = RunHeadless(script, b.path(), "--seed 99");
+    ASSERT_EQ(ra.status, 0);
+    ASSERT_EQ(ra.Dumps().size(), 1u);
+    ASSERT_EQ(rb.Dumps().size(), 1u);
+    json da = ra.Dumps()[0], db = rb.Dumps()[0];
+    // The wall clock is the real one at start; everything else must agree.
+    for (json* d : {&da, &db})
+        if ((*d)["wallet"].is_object()) (*d)["wallet"].erase("lastGiftTime");
+    EXPECT_EQ(da, db);
+}
+
+// Drives the program through a pipe, one command at a time, reading each answer before
+// writing the next command: standard output must be flushed line by line.
+TEST(RunnerTest, StandardInputIsInteractive) {
+    ScratchFolder tmp;
+    const std::string command = std::string("'") + TW_TEST_BINARY + "' --headless --script - --data-dir '" +
+                                (tmp.path() / "d").string() + "' 2>/dev/null";
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    FILE* in = fdopen(fromChild[0], "r");
+    auto send = [&](const std::string& line) {
+        const std::string l = line + "\n";
+        ASSERT_EQ(write(toChild[1], l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    };
+    auto readLine = [&] {
+        char buffer[1 << 16];
+        return fgets(buffer, sizeof buffer, in) ? std::string(buffer) : std::string();
+    };
+    send("frames 5");
+    send("dump");
+    const json first = json::parse(readLine());  // answered while stdin is still open
+    EXPECT_EQ(first["frame"], 5);
+    send("frames 1");
+    send("dump");
+    EXPECT_EQ(json::parse(readLine())["frame"], 6);
+    send("quit");
+    EXPECT_EQ(json::parse(readLine()), json({{"event", "quit"}}));
+    close(toChild[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fclose(in);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(RunnerTest, BadCommandLineExitsTwo) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("dump\n", tmp.path(), "--seed banana");
+    EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
+}  // namespace tw::test
