@@ -3,6 +3,7 @@
 // the origin at the bottom left. The widgets build this list without knowing how it is drawn;
 // a renderer draws it over the scene, and the headless runs simply ignore it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -27,6 +28,8 @@ enum class TextAnchor {
     middleLeft, middleCenter, middleRight,
     lowerLeft, lowerCenter, lowerRight,
 };
+// Member names in order, for field tables.
+const std::vector<std::string_view>& TextAnchorNames();
 
 struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::solid;
@@ -38,6 +41,7 @@ struct UiDrawItem {
     std::vector<TextRun> runs;    // parsed rich text; run sizes are in pixels
     TextAnchor alignment = TextAnchor::middleCenter;
     float lineSpacing = 1.0f;
+    bool wrap = false;            // break lines wider than the rectangle at spaces
     bool outline = false;         // the outline effect: the glyphs drawn again, shifted, behind
     Color outlineColor{0, 0, 0, 0.5f};
     glm::vec2 outlineDistance{1, -1};  // pixels

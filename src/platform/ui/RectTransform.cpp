@@ -1,0 +1,116 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/app/App.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace tw {
+
+void RectTransform::SetOffsetMin(glm::vec2 value) {
+    const glm::vec2 max = offsetMax();
+    sizeDelta = max - value;
+    anchoredPosition = value + sizeDelta * pivot;
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 value) {
+    const glm::vec2 min = offsetMin();
+    sizeDelta = value - min;
+    anchoredPosition = min + sizeDelta * pivot;
+}
+
+void RectTransform::Stretch() {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    anchoredPosition = {0.0f, 0.0f};
+    sizeDelta = {0.0f, 0.0f};
+}
+
+std::optional<UiRect> RectTransform::ScreenRect(glm::vec2 screenSize) const {
+    if (!HasOwner()) return std::nullopt;
+    const std::optional<UiNode> node = NodeOf(gameObject(), screenSize);
+    if (!node) return std::nullopt;
+    return node->Screen();
+}
+
+std::optional<UiRect> RectTransform::ScreenRect() const { return ScreenRect(CurrentScreenSize()); }
+
+glm::vec2 RectTransform::rectSize() const {
+    if (HasOwner())
+        if (const std::optional<UiNode> node = NodeOf(gameObject(), CurrentScreenSize())) return node->size;
+    return sizeDelta;
+}
+
+void RectTransform::VisitFields(FieldVisitor& v) {
+    v.Field("anchorMin", anchorMin);
+    v.Field("anchorMax", anchorMax);
+    v.Field("pivot", pivot);
+    v.Field("anchoredPosition", anchoredPosition);
+    v.Field("sizeDelta", sizeDelta);
+}
+
+UiRect UiNode::Screen() const {
+    const glm::vec2 a = origin + scale * min;
+    const glm::vec2 b = origin + scale * (min + size);
+    const glm::vec2 lo = glm::min(a, b);
+    const glm::vec2 hi = glm::max(a, b);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+UiNode ChildNode(const UiNode& parent, const GameObject& child) {
+    glm::vec2 anchorMin{0.0f}, anchorMax{1.0f}, pivot{0.5f}, position{0.0f}, sizeDelta{0.0f};
+    if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+        anchorMin = rt->anchorMin;
+        anchorMax = rt->anchorMax;
+        pivot = rt->pivot;
+        position = rt->anchoredPosition;
+        sizeDelta = rt->sizeDelta;
+    }
+    const glm::vec2 low = parent.min + anchorMin * parent.size;
+    const glm::vec2 high = parent.min + anchorMax * parent.size;
+    const glm::vec2 size = (high - low) + sizeDelta;
+    const glm::vec2 pivotInParent = low + (high - low) * pivot + position;
+
+    UiNode node;
+    node.origin = parent.origin + parent.scale * pivotInParent;
+    node.scale = parent.scale * glm::vec2(child.transform.localScale);
+    node.min = -pivot * size;
+    node.size = size;
+    return node;
+}
+
+Canvas* RootCanvasOf(const GameObject& object) {
+    Canvas* root = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (Canvas* c = o->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+std::optional<UiNode> NodeOf(const GameObject& object, glm::vec2 screenSize) {
+    std::vector<const GameObject*> chain;  // from the object up to its root canvas
+    const GameObject* rootObject = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        chain.push_back(o);
+        if (o->GetComponent<Canvas>()) rootObject = o;
+    }
+    if (!rootObject) return std::nullopt;
+    while (chain.back() != rootObject) chain.pop_back();
+
+    UiNode node = rootObject->GetComponent<Canvas>()->RootNode(screenSize);
+    for (std::size_t i = chain.size() - 1; i > 0; --i) {
+        ArrangeChildrenOf(*chain[i], node.size);
+        node = ChildNode(node, *chain[i - 1]);
+    }
+    return node;
+}
+
+glm::vec2 CurrentScreenSize() {
+    if (App* app = App::TryCurrent())
+        return {static_cast<float>(app->input().screenWidth()), static_cast<float>(app->input().screenHeight())};
+    return {790.0f, 1136.0f};
+}
+
+}  // namespace tw

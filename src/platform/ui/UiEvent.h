@@ -1,0 +1,39 @@
+#pragma once
+// The actions a widget runs when something happens to it: a click, a press, a new value.
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tw {
+
+template <class... Args>
+class UiEvent {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    UiEvent() = default;
+    // Listeners belong to the widget they were added to and usually capture its owner, so
+    // a cloned widget (Instantiate) starts with none; its own set-up adds them again.
+    UiEvent(const UiEvent&) {}
+    UiEvent& operator=(const UiEvent&) { return *this; }
+
+    void AddListener(Listener listener) {
+        if (listener) listeners_.push_back(std::move(listener));
+    }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t listenerCount() const { return listeners_.size(); }
+    const std::vector<Listener>& listeners() const { return listeners_; }
+
+    // Runs every listener in the order added. A listener may add or remove listeners; the
+    // change counts from the next Invoke.
+    void Invoke(Args... args) const {
+        const std::vector<Listener> snapshot = listeners_;
+        for (const Listener& l : snapshot) l(args...);
+    }
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+}  // namespace tw
