@@ -34,9 +34,12 @@ struct AsyncQueryRunner::Core {
     }
 
     // Hands a finished piece of work to the main thread, unless the runner is going away.
+    // A callback still waiting there when the runner shuts down is dropped too.
     void Post(std::function<void()> callback) {
         if (stopping.load() || !postToMainThread) return;
-        postToMainThread(std::move(callback));
+        postToMainThread([cancelled = cancelled, callback = std::move(callback)]() mutable {
+            if (!cancelled->load()) callback();
+        });
     }
 
     void Run() {
@@ -64,10 +67,17 @@ struct AsyncQueryRunner::Core {
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            cancelled->store(true);
             dropped.swap(tasks);
         }
         wake.notify_all();
-        if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+        if (worker.joinable()) {
+            if (worker.get_id() == std::this_thread::get_id()) {
+                worker.detach();  // shut down from one of its own tasks: it ends after this one
+            } else {
+                worker.join();
+            }
+        }
         // The dropped tasks (and whatever they hold) go away here, outside the lock.
     }
 
@@ -76,6 +86,8 @@ struct AsyncQueryRunner::Core {
     std::condition_variable wake;
     std::deque<std::function<void()>> tasks;
     std::atomic<bool> stopping{false};
+    // Shared with the callbacks posted to the main thread, which may outlive the runner.
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
     std::thread worker;
 };
 

@@ -6,8 +6,8 @@
 // callback of a step runs on the worker; the "created", completion and "released" callbacks
 // are handed to `postToMainThread` when their work has finished, so they reach the main
 // thread in the order the work finished. A runner that is shut down (or destroyed) finishes
-// the task in hand, drops the rest and posts nothing more; connections and queries that
-// outlive it ignore further requests.
+// the task in hand, drops the rest, and none of its callbacks runs from then on (not even one
+// already posted); connections and queries that outlive it ignore further requests.
 //
 // Errors (a file that will not open, bad SQL, a failing step) never throw: they are written
 // to the developer log, a failed prepare yields an invalid query, and stepping an invalid or

@@ -1,8 +1,10 @@
 #include "data/DBManager.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kFirstTickets = 10;
 
 // The tables and columns the game reads from a player file.
 struct RequiredTable {
@@ -72,77 +75,126 @@ void Fail(const char* operation, const std::exception& e) {
     Log(std::string("DBManager.") + operation + ": " + e.what());
 }
 
+// Another process (a second copy of the game) holding the file is not damage.
+bool IsBusy(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 }  // namespace
 
-DBManager::DBManager() : now_([] { return std::chrono::system_clock::now(); }) {}
+DBManager::DBManager() = default;
+
+DBManager::DBManager(const DBManager& other)
+    : Singleton<DBManager>(other), gameDBFileName(other.gameDBFileName), playerDBFileName(other.playerDBFileName) {}
 
 DBManager::~DBManager() {
     gameDB.reset();
     playerDB.reset();
 }
 
-void DBManager::SetFolders(std::string persistentDataPath, std::string assetPath) {
-    dataPath_ = std::move(persistentDataPath);
-    assetPath_ = std::move(assetPath);
+LocalDateTime DBManager::Now() {
+    App* app = App::TryCurrent();
+    return ToLocalDateTime(app ? app->WallClock() : std::chrono::system_clock::now());
 }
 
-void DBManager::SetClock(std::function<std::chrono::system_clock::time_point()> now) {
-    if (now) now_ = std::move(now);
-}
-
-LocalDateTime DBManager::Now() const { return ToLocalDateTime(now_()); }
+std::string DBManager::persistentDataPath() const { return App::Current().persistentDataPath(); }
+std::string DBManager::assetPath() const { return App::Current().assetPath(); }
 
 std::string DBManager::WorkingPath(const std::string& dbfilename) const {
-    return dataPath_ + "/" + dbfilename;
+    return persistentDataPath() + "/" + dbfilename;
 }
 
 std::string DBManager::AssetFilePath(const std::string& dbfilename) const {
-    return assetPath_ + "/" + dbfilename;
+    return assetPath() + "/" + dbfilename;
 }
 
 // --- start-up ---------------------------------------------------------------------
 
+Sequence DBManager::InitDBManager() {
+    Log("DBManager.InitDBManager()");
+    if (!PrepareDataFolder()) co_return;
+    // Each step is started first and then awaited by its handle: only plain values appear in
+    // the co_await expressions, which keeps temporaries out of the coroutine frame.
+    SequenceHandle step = StartSequence(CopyFileFromAssetsToPersistanceFolder(gameDBFileName, true));
+    co_await step;
+    step = StartSequence(CopyFileFromAssetsToPersistanceFolder(playerDBFileName, false));
+    co_await step;
+    RecoverUnreadablePlayerDB();
+    step = StartSequence(CopyQueryPatchToPlayerDBCo());
+    co_await step;
+    step = StartSequence(ExcuteQueryPatchFromPlayerDBCo());
+    co_await step;
+    OpenDatabases();
+}
+
+Sequence DBManager::CopyFileFromAssetsToPersistanceFolder(std::string dbfilename, bool forceOverwrite) {
+    const std::string target = WorkingPath(dbfilename);
+    Log("filename: " + target);
+    co_await NextFrame();
+    std::error_code error;
+    if (fs::exists(target, error) && !forceOverwrite) {
+        Log("Copy is skipped : " + dbfilename);
+        co_return;
+    }
+    Log("Try copy : " + dbfilename);
+    // The request's result lives in the coroutine frame, which outlives the wait.
+    struct Request {
+        bool done = false;
+        bool ok = false;
+        std::string bytes;
+    };
+    auto request = std::make_shared<Request>();
+    App::Current().ReadAsset(dbfilename, [request](bool ok, std::string data) {
+        request->done = true;
+        request->ok = ok;
+        request->bytes = std::move(data);
+    });
+    const Request* pending = request.get();  // the frame keeps `request` alive while it waits
+    WaitUntil read([pending] { return pending->done; });
+    co_await read;
+    if (!request->ok || request->bytes.empty()) {
+        Log("DBManager: the shipped file " + AssetFilePath(dbfilename) + " cannot be read");
+        co_return;
+    }
+    if (WriteWorkingCopy(dbfilename, request->bytes)) Log("Copy is complete : " + dbfilename);
+}
+
+Sequence DBManager::CopyQueryPatchToPlayerDBCo() {
+    CopyQueryPatchToPlayerDB();
+    co_await NextFrame();
+}
+
+Sequence DBManager::ExcuteQueryPatchFromPlayerDBCo() {
+    ExcuteQueryPatchFromPlayerDB();
+    co_await NextFrame();
+}
+
 bool DBManager::PrepareDataFolder() {
     startupError_.clear();
+    const std::string folder = persistentDataPath();
     std::error_code error;
-    if (dataPath_.empty()) {
-        startupError_ = "No data folder is set; cannot store the game's data.";
-    } else if (fs::create_directories(dataPath_, error); error) {
-        startupError_ = "Cannot create the data folder " + dataPath_ + ": " + error.message();
-    } else if (!fs::is_directory(dataPath_, error)) {
-        startupError_ = "The data folder " + dataPath_ + " is not a folder.";
+    if (folder.empty()) {
+        startupError_ = "No data folder is set; the game cannot keep the player's data.";
+    } else if (fs::create_directories(folder, error); error) {
+        startupError_ = "Cannot create the data folder " + folder + ": " + error.message();
+    } else if (!fs::is_directory(folder, error)) {
+        startupError_ = "The data folder " + folder + " is not a folder.";
     } else {
         // Creating a folder can succeed on a read-only medium; writing tells for sure.
-        const std::string probe = dataPath_ + "/.write-test";
+        const std::string probe = folder + "/.write-test";
         std::ofstream out(probe, std::ios::binary | std::ios::trunc);
         out << "ok";
         out.close();
         const bool written = static_cast<bool>(out) && fs::exists(probe, error);
         fs::remove(probe, error);
-        if (!written) startupError_ = "Cannot write to the data folder " + dataPath_ + ".";
+        if (!written) startupError_ = "Cannot write to the data folder " + folder + ".";
     }
     if (!startupError_.empty()) {
         Log(startupError_);
         return false;
     }
     return true;
-}
-
-void DBManager::CopyFileFromAssets(const std::string& dbfilename, bool forceOverwrite) {
-    const std::string target = WorkingPath(dbfilename);
-    Log("filename: " + target);
-    std::error_code error;
-    if (fs::exists(target, error) && !forceOverwrite) {
-        Log("Copy is skipped : " + dbfilename);
-        return;
-    }
-    Log("Try copy : " + dbfilename);
-    std::string bytes;
-    if (!ReadWholeFile(AssetFilePath(dbfilename), bytes) || bytes.empty()) {
-        Log("DBManager: the shipped file " + AssetFilePath(dbfilename) + " cannot be read");
-        return;
-    }
-    if (WriteWorkingCopy(dbfilename, bytes)) Log("Copy is complete : " + dbfilename);
 }
 
 bool DBManager::WriteWorkingCopy(const std::string& dbfilename, const std::string& bytes) {
@@ -161,7 +213,6 @@ bool DBManager::WriteWorkingCopy(const std::string& dbfilename, const std::strin
     }
     // A journal left next to the old file belongs to it, not to the new one.
     for (const char* suffix : kCompanionSuffixes) fs::remove(target + suffix, error);
-    // Renaming over the target is atomic, so a crash leaves the old file or the new one.
     fs::rename(temp, target, error);
     if (error) {
         Log("DBManager: cannot move " + temp + " to " + target + ": " + error.message());
@@ -171,7 +222,7 @@ bool DBManager::WriteWorkingCopy(const std::string& dbfilename, const std::strin
     return true;
 }
 
-bool DBManager::CopyAssetQuietly(const std::string& dbfilename) {
+bool DBManager::CopyAssetNow(const std::string& dbfilename) {
     std::string bytes;
     if (!ReadWholeFile(AssetFilePath(dbfilename), bytes) || bytes.empty()) {
         Log("DBManager: the shipped file " + AssetFilePath(dbfilename) + " cannot be read");
@@ -202,6 +253,12 @@ std::optional<std::string> DBManager::PlayerDBProblem(const std::string& path) {
                     return std::string("its table ") + table.name + " has no column " + column;
             }
         }
+    } catch (const SQLite::Exception& e) {
+        if (IsBusy(e)) {
+            Log("DBManager: the player database " + path + " is in use elsewhere; it is left as it is");
+            return std::nullopt;
+        }
+        return std::string("it is not a usable database: ") + e.what();
     } catch (const std::exception& e) {
         return std::string("it is not a usable database: ") + e.what();
     }
@@ -228,7 +285,7 @@ void DBManager::RecoverUnreadablePlayerDB() {
     for (const char* suffix : kCompanionSuffixes) {
         if (fs::exists(path + suffix, error)) fs::rename(path + suffix, aside + suffix, error);
     }
-    const bool fresh = CopyAssetQuietly(playerDBFileName);
+    const bool fresh = CopyAssetNow(playerDBFileName);
     Log("The player database " + path + " cannot be used (" + *problem + "); moved it to " + aside +
         (fresh ? " and started from a fresh copy." : "; no fresh copy could be made."));
 }
@@ -309,26 +366,18 @@ void DBManager::OpenDatabases() {
         playerDB->exec("PRAGMA synchronous = FULL");
     } catch (const std::exception& e) {
         playerDB.reset();
-        Log("DBManager: cannot open the player database " + WorkingPath(playerDBFileName) + ": " + e.what());
+        startupError_ = "Cannot open the player database " + WorkingPath(playerDBFileName) + ": " + e.what();
+        Log(startupError_);
     }
     try {
         gameDB = std::make_unique<SQLite::Database>(WorkingPath(gameDBFileName), SQLite::OPEN_READONLY);
         gameDB->setBusyTimeout(kBusyTimeoutMs);
     } catch (const std::exception& e) {
         gameDB.reset();
-        Log("DBManager: cannot open the game database " + WorkingPath(gameDBFileName) + ": " + e.what());
+        if (startupError_.empty())
+            startupError_ = "Cannot open the game database " + WorkingPath(gameDBFileName) + ": " + e.what();
+        Log("Cannot open the game database " + WorkingPath(gameDBFileName) + ": " + e.what());
     }
-}
-
-bool DBManager::InitDBManagerNow() {
-    if (!PrepareDataFolder()) return false;
-    CopyFileFromAssets(gameDBFileName, true);
-    CopyFileFromAssets(playerDBFileName, false);
-    RecoverUnreadablePlayerDB();
-    CopyQueryPatchToPlayerDB();
-    ExcuteQueryPatchFromPlayerDB();
-    OpenDatabases();
-    return true;
 }
 
 // --- player values ----------------------------------------------------------------
@@ -377,35 +426,20 @@ int DBManager::GetPlayerInteger(const std::string& key, const char* operation) {
 int DBManager::GetPlayerCoin() { return GetPlayerInteger("coin", "GetPlayerCoin"); }
 int DBManager::GetPlayerGem() { return GetPlayerInteger("gem", "GetPlayerGem"); }
 
-int DBManager::SetPlayerCoin(int value) {
+int DBManager::SetPlayerInteger(const std::string& key, int value, const char* operation) {
     try {
-        WritePlayerInteger("coin", value);
+        WritePlayerInteger(key, value);
     } catch (const std::exception& e) {
-        Fail("SetPlayerCoin", e);
+        Fail(operation, e);
     }
     return value;
 }
 
-int DBManager::SetPlayerGem(int value) {
-    try {
-        WritePlayerInteger("gem", value);
-    } catch (const std::exception& e) {
-        Fail("SetPlayerGem", e);
-    }
-    return value;
-}
-
-int DBManager::SetPlayerTicket(int value) {
-    try {
-        WritePlayerInteger("ticket", value);
-    } catch (const std::exception& e) {
-        Fail("SetPlayerTicket", e);
-    }
-    return value;
-}
+int DBManager::SetPlayerCoin(int value) { return SetPlayerInteger("coin", value, "SetPlayerCoin"); }
+int DBManager::SetPlayerGem(int value) { return SetPlayerInteger("gem", value, "SetPlayerGem"); }
+int DBManager::SetPlayerTicket(int value) { return SetPlayerInteger("ticket", value, "SetPlayerTicket"); }
 
 int DBManager::GetPlayerTicket() {
-    constexpr int kFirstTickets = 10;
     try {
         if (const auto row = SelectPlayerRow("ticket")) return ClampToInt(row->integerValue);
         InsertPlayerInteger("ticket", kFirstTickets);
@@ -413,6 +447,23 @@ int DBManager::GetPlayerTicket() {
         Fail("GetPlayerTicket", e);
     }
     return kFirstTickets;
+}
+
+void DBManager::WritePlayerText(const std::string& key, const std::string& text) {
+    if (!playerDB) throw std::runtime_error("the player database is not open");
+    int changed = 0;
+    {
+        SQLite::Statement update(*playerDB, "UPDATE player set stringValue = ? where key = ?");
+        update.bind(1, text);
+        update.bind(2, key);
+        changed = update.exec();
+    }
+    if (changed == 0) {
+        SQLite::Statement insert(*playerDB, "INSERT INTO player (key, stringValue) VALUES (?, ?)");
+        insert.bind(1, key);
+        insert.bind(2, text);
+        insert.exec();
+    }
 }
 
 LocalDateTime DBManager::GetLastGiftDateTime() {
@@ -424,10 +475,7 @@ LocalDateTime DBManager::GetLastGiftDateTime() {
             Log("DBManager.GetLastGiftDateTime: cannot read the time \"" + *row->stringValue + "\"");
             return fallback;
         }
-        SQLite::Statement insert(*playerDB, "INSERT INTO player (key, stringValue) VALUES (?, ?)");
-        insert.bind(1, "gifttime");
-        insert.bind(2, FormatLocalDateTime(fallback));
-        insert.exec();
+        WritePlayerText("gifttime", FormatLocalDateTime(fallback));
     } catch (const std::exception& e) {
         Fail("GetLastGiftDateTime", e);
     }
@@ -436,20 +484,7 @@ LocalDateTime DBManager::GetLastGiftDateTime() {
 
 void DBManager::SetLastGiftDateTime(LocalDateTime dateTime) {
     try {
-        if (!playerDB) throw std::runtime_error("the player database is not open");
-        int changed = 0;
-        {
-            SQLite::Statement update(*playerDB, "UPDATE player set stringValue = ? where key = ?");
-            update.bind(1, FormatLocalDateTime(dateTime));
-            update.bind(2, "gifttime");
-            changed = update.exec();
-        }
-        if (changed == 0) {
-            SQLite::Statement insert(*playerDB, "INSERT INTO player (key, stringValue) VALUES (?, ?)");
-            insert.bind(1, "gifttime");
-            insert.bind(2, FormatLocalDateTime(dateTime));
-            insert.exec();
-        }
+        WritePlayerText("gifttime", FormatLocalDateTime(dateTime));
     } catch (const std::exception& e) {
         Fail("SetLastGiftDateTime", e);
     }

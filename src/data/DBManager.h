@@ -5,11 +5,9 @@
 // new patches into the player file and runs them, and opens both; the accessors below then
 // read and write them synchronously on the main thread.
 //
-// Every write is its own committed transaction before the accessor returns. Nothing throws:
-// a failing statement is written to the developer log and the accessor returns its default.
-#include <chrono>
+// Every write is committed before the accessor returns. Nothing throws: a failing statement
+// is written to the developer log and the accessor returns its default.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +18,7 @@
 #include "data/LocalDateTime.h"
 #include "data/PlayerAchievementModel.h"
 #include "data/PlayerChampionModel.h"
+#include "platform/app/Singleton.h"
 
 namespace SQLite {
 class Database;
@@ -27,36 +26,36 @@ class Database;
 
 namespace tw {
 
-class DBManager {
+class DBManager final : public Singleton<DBManager> {
 public:
     DBManager();
-    ~DBManager();
-    DBManager(const DBManager&) = delete;
-    DBManager& operator=(const DBManager&) = delete;
+    // A copy takes the file names only; connections belong to one object.
+    DBManager(const DBManager& other);
+    ~DBManager() override;
 
     std::string gameDBFileName = "tumblewalk.db";
     std::string playerDBFileName = "player.db";
     std::unique_ptr<SQLite::Database> playerDB;
     std::unique_ptr<SQLite::Database> gameDB;
 
-    // Where the working copies live and where the shipped files come from.
-    void SetFolders(std::string persistentDataPath, std::string assetPath);
-    const std::string& persistentDataPath() const { return dataPath_; }
-    const std::string& assetPath() const { return assetPath_; }
-    // The local wall clock (the gift time and the names of set-aside files use it).
-    void SetClock(std::function<std::chrono::system_clock::time_point()> now);
-    LocalDateTime Now() const;
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("gameDBFileName", gameDBFileName);
+        v.Field("playerDBFileName", playerDBFileName);
+    }
 
-    std::string WorkingPath(const std::string& dbfilename) const;
-    std::string AssetFilePath(const std::string& dbfilename) const;
+    // --- start-up (timed sequences, started on this component) ---
+    // The whole start-up of both files, ending with both connections open. When the data
+    // folder cannot be used or a file cannot be opened it ends early; startupError() says why.
+    Sequence InitDBManager();
+    Sequence CopyFileFromAssetsToPersistanceFolder(std::string dbfilename, bool forceOverwrite);
+    Sequence CopyQueryPatchToPlayerDBCo();
+    Sequence ExcuteQueryPatchFromPlayerDBCo();
 
-    // --- start-up, one step at a time ---
-    // Creates the data folder and makes sure files can be written there. On failure the
-    // start-up must stop; startupError() then holds the message naming the folder.
+    // The steps of those sequences, each complete in itself.
+    // Creates the data folder and makes sure files can be written there.
     bool PrepareDataFolder();
-    // Copies one shipped file into the data folder, unless it is there and not forced.
-    void CopyFileFromAssets(const std::string& dbfilename, bool forceOverwrite);
-    // Writes a working copy from the given bytes (the shipped file's content).
+    // Writes a working copy from the shipped file's bytes; the old file is replaced in one
+    // rename, so a crash leaves either the old file or the new one.
     bool WriteWorkingCopy(const std::string& dbfilename, const std::string& bytes);
     // A player file that cannot be read as the game expects is moved aside under a dated
     // name and replaced by a fresh copy of the shipped one. Never deletes it.
@@ -64,11 +63,15 @@ public:
     void CopyQueryPatchToPlayerDB();
     void ExcuteQueryPatchFromPlayerDB();
     void OpenDatabases();
-    // All of the above in order, at once. False when the start-up must stop.
-    bool InitDBManagerNow();
 
     bool IsReady() const { return playerDB != nullptr && gameDB != nullptr; }
+    // Why start-up stopped (naming the folder or file), or empty.
     const std::string& startupError() const { return startupError_; }
+
+    std::string persistentDataPath() const;
+    std::string assetPath() const;
+    std::string WorkingPath(const std::string& dbfilename) const;
+    std::string AssetFilePath(const std::string& dbfilename) const;
 
     // --- accessors (valid once the databases are open) ---
     int GetPlayerCoin();
@@ -90,6 +93,9 @@ public:
     // Every key of the player table that holds an integer, in key order (for diagnostics).
     std::vector<std::pair<std::string, int>> GetAllPlayerIntegers();
 
+    // The local wall clock, to the second.
+    static LocalDateTime Now();
+
 private:
     struct PlayerRow {
         std::int64_t integerValue = 0;
@@ -99,14 +105,13 @@ private:
     // UPDATE the key's integer; inserts the row when it is missing, so no write is lost.
     void WritePlayerInteger(const std::string& key, int value);
     void InsertPlayerInteger(const std::string& key, int value);
+    void WritePlayerText(const std::string& key, const std::string& text);
     int GetPlayerInteger(const std::string& key, const char* operation);
+    int SetPlayerInteger(const std::string& key, int value, const char* operation);
     // Why the player file cannot be used, or none when it can.
     std::optional<std::string> PlayerDBProblem(const std::string& path);
-    bool CopyAssetQuietly(const std::string& dbfilename);
+    bool CopyAssetNow(const std::string& dbfilename);
 
-    std::string dataPath_;
-    std::string assetPath_;
-    std::function<std::chrono::system_clock::time_point()> now_;
     std::string startupError_;
 };
 

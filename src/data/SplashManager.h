@@ -1,0 +1,43 @@
+#pragma once
+// The splash object of the start-up scene: marks the first launch, scales the start-up
+// canvas for the stored UI size and, when the start-up sequence says so, moves on to the
+// play scene after a short pause (and never before the champion repository has loaded).
+#include <glm/vec2.hpp>
+
+#include "data/UISizeType.h"
+#include "platform/app/App.h"
+
+namespace tw {
+
+class SplashManager final : public ComponentT<SplashManager> {
+public:
+    static constexpr float kPlaySceneDelay = 1.0f;  // seconds of game time
+    static constexpr const char* kPlayScene = "play";
+
+    float canvasheight = 1136.0f;
+    float canvaswidth_phone = 790.0f;
+    float canvaswidth_tablet = 963.0f;
+    // The start-up canvas's reference resolution, as the scene sets it.
+    glm::vec2 canvasReferenceResolution{1136.0f, 1136.0f};
+
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("canvasheight", canvasheight);
+        v.Field("canvaswidth_phone", canvaswidth_phone);
+        v.Field("canvaswidth_tablet", canvaswidth_tablet);
+        v.Field("canvasReferenceResolution", canvasReferenceResolution);
+    }
+    bool Call(std::string_view operation) override;
+
+    void Start() override;
+    void FirstRun();
+    void SetUISize(UISizeType uiSizeType);
+    // Loads the play scene one second later.
+    void LoadPlayScene();
+    // Loads the play scene now, or as soon as the repository has loaded.
+    void LoadPlaySceneHelper();
+
+private:
+    Sequence LoadWhenRepositoryLoaded();
+};
+
+}  // namespace tw

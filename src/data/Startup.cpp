@@ -1,0 +1,119 @@
+#include "data/Startup.h"
+
+#include <nlohmann/json.hpp>
+
+#include <variant>
+
+#include "data/CharacterManager.h"
+#include "data/DBManager.h"
+#include "data/GameManager.h"
+#include "data/PlayerManager.h"
+#include "data/Preferences.h"
+#include "data/RepositoryManager.h"
+#include "data/SceneTransition.h"
+#include "data/SplashManager.h"
+#include "platform/app/App.h"
+
+namespace tw {
+
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+T* CreateManager(App& app, const char* name) {
+    return app.CreateObject(name)->AddComponent<T>();
+}
+
+void BuildStartupScene() {
+    App& app = App::Current();
+    // Every manager exists before GameManager wakes up and starts them.
+    CreateManager<PreferenceStore>(app, "PreferenceStore");
+    CreateManager<DBManager>(app, "DBManager");
+    CreateManager<RepositoryManager>(app, "RepositoryManager");
+    CreateManager<PlayerManager>(app, "PlayerManager");
+    CreateManager<CharacterManager>(app, "CharacterManager");
+    for (const auto& build : Hooks().buildStartupObjects)
+        if (build) build();
+    CreateManager<SceneTransition>(app, "SceneTransition");
+    CreateManager<SplashManager>(app, "SplashManager");
+    CreateManager<GameManager>(app, "GameManager");
+}
+
+void BuildPlayScene() {
+    if (Hooks().buildPlayScene) Hooks().buildPlayScene();
+}
+
+std::string Null() { return "null"; }
+
+std::string WalletJson() {
+    const PlayerManager* player = PlayerManager::Instance();
+    if (!player || !player->IsInitialized()) return Null();
+    return json{{"coin", player->coin},
+                {"gem", player->gem},
+                {"ticket", player->ticket},
+                {"lastGiftTime", FormatLocalDateTime(player->lastGiftDateTime)}}
+        .dump();
+}
+
+std::string StatsJson() {
+    DBManager* db = DBManager::Instance();
+    if (!db || !db->IsReady()) return Null();
+    json stats = json::object();
+    for (const auto& [key, value] : db->GetAllPlayerIntegers())
+        if (key != "coin" && key != "gem" && key != "ticket") stats[key] = value;
+    return stats.dump();
+}
+
+std::string OwnedJson() {
+    const RepositoryManager* repository = RepositoryManager::Instance();
+    if (!repository || !repository->IsLoaded()) return Null();
+    json owned = json::array();
+    for (const PlayerChampionModel& record : repository->playerChampionList) owned.push_back(record.championId);
+    return owned.dump();
+}
+
+std::string AchievementsJson() {
+    DBManager* db = DBManager::Instance();
+    if (!db || !db->IsReady()) return Null();
+    json achievements = json::array();
+    for (const PlayerAchievementModel& record : db->GetPlayerAchievements())
+        achievements.push_back({{"id", record.achievementId}, {"value", record.value}});
+    return achievements.dump();
+}
+
+std::string PrefsJson() {
+    json prefs = json::object();
+    for (const auto& [key, value] : Prefs().Entries())
+        std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+    return prefs.dump();
+}
+
+}  // namespace
+
+StartupHooks& Hooks() {
+    static StartupHooks hooks;
+    return hooks;
+}
+
+void RegisterDataScenes(App& app) {
+    app.RegisterScene(kStartupScene, BuildStartupScene);
+    app.RegisterScene(kPlayScene, BuildPlayScene);
+    app.SetDumpProvider("wallet", WalletJson);
+    app.SetDumpProvider("stats", StatsJson);
+    app.SetDumpProvider("owned", OwnedJson);
+    app.SetDumpProvider("achievements", AchievementsJson);
+    app.SetDumpProvider("prefs", PrefsJson);
+}
+
+void SetPlaySceneBuilder(std::function<void()> build) { Hooks().buildPlayScene = std::move(build); }
+
+void AddStartupObjects(std::function<void()> build) { Hooks().buildStartupObjects.push_back(std::move(build)); }
+
+std::optional<std::string> StartupFailure() {
+    const DBManager* db = DBManager::Instance();
+    if (!db || db->startupError().empty()) return std::nullopt;
+    return db->startupError();
+}
+
+}  // namespace tw
