@@ -22,6 +22,8 @@ namespace tw {
 
 class Animator;
 class MeshRenderer;
+class BlockComponent;
+class NewPathManager;
 
 class ChampionComponent final : public ComponentT<ChampionComponent> {
 public:
@@ -101,6 +103,10 @@ public:
     Sequence DamageEffectCo(float blinkTime);
 
 private:
+    // Pieces of the landing rules, in the order they run.
+    void PickUpItem(PlayManager& pm, NewPathManager& path, BlockComponent& landing, int& delta);
+    void LandOnTerrain(NewPathManager& path, BlockComponent& landing);
+    void TriggerTrap(NewPathManager& path, Node beforeNode);
     void SetRenderersMaterial(const std::string& materialName);
 
     SequenceHandle moveSequence_;
