@@ -1,0 +1,54 @@
+#include "platform/graphics/Material.h"
+
+#include <map>
+#include <mutex>
+
+namespace tw {
+
+namespace {
+
+std::mutex g_mutex;
+std::map<std::string, MaterialPtr>& Library() {
+    static std::map<std::string, MaterialPtr> library;
+    return library;
+}
+
+}  // namespace
+
+MaterialPtr FindMaterial(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    const auto it = Library().find(name);
+    return it == Library().end() ? nullptr : it->second;
+}
+
+MaterialPtr GetMaterial(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    MaterialPtr& slot = Library()[name];
+    if (!slot) {
+        slot = std::make_shared<Material>();
+        slot->name = name;
+    }
+    return slot;
+}
+
+void AddMaterial(MaterialPtr material) {
+    if (!material) return;
+    std::lock_guard lock(g_mutex);
+    Library()[material->name] = std::move(material);
+}
+
+void ClearMaterials() {
+    std::lock_guard lock(g_mutex);
+    Library().clear();
+}
+
+const MaterialPtr& DefaultMaterial() {
+    static const MaterialPtr white = [] {
+        auto m = std::make_shared<Material>();
+        m->name = "default";
+        return m;
+    }();
+    return white;
+}
+
+}  // namespace tw

@@ -1,0 +1,47 @@
+#include "platform/graphics/MeshRenderer.h"
+
+#include <algorithm>
+
+namespace tw {
+
+MeshPtr MeshRenderer::GetMesh() const {
+    if (mesh_ && meshName_ == mesh) return mesh_;
+    meshName_ = mesh;
+    mesh_ = mesh.empty() ? nullptr : FindMesh(mesh);
+    return mesh_;
+}
+
+void MeshRenderer::SetMesh(MeshPtr m) {
+    mesh_ = std::move(m);
+    mesh = mesh_ ? mesh_->name : std::string();
+    meshName_ = mesh;
+}
+
+MaterialPtr MeshRenderer::GetSharedMaterial(std::size_t slot) const {
+    if (materials.empty()) return DefaultMaterial();
+    slot = std::min(slot, materials.size() - 1);
+    if (materials_.size() != materials.size()) materials_.resize(materials.size());
+    MaterialPtr& cached = materials_[slot];
+    if (!cached || cached->name != materials[slot]) cached = GetMaterial(materials[slot]);
+    return cached;
+}
+
+void MeshRenderer::SetSharedMaterial(MaterialPtr material, std::size_t slot) {
+    if (!material) material = DefaultMaterial();
+    if (materials_.size() != materials.size()) materials_.resize(materials.size());
+    if (materials.size() <= slot) {
+        // New slots repeat the last material, as they showed it before.
+        const MaterialPtr last = materials.empty() ? DefaultMaterial() : GetSharedMaterial(materials.size() - 1);
+        materials.resize(slot + 1, last->name);
+        materials_.resize(slot + 1, last);
+    }
+    materials[slot] = material->name;
+    materials_[slot] = std::move(material);
+}
+
+void MeshRenderer::SetAllMaterials(const MaterialPtr& material) {
+    const std::size_t n = MaterialCount();
+    for (std::size_t i = 0; i < n; ++i) SetSharedMaterial(material, i);
+}
+
+}  // namespace tw

@@ -1,0 +1,47 @@
+#include "platform/graphics/Renderer.h"
+
+#include "platform/app/App.h"
+#include "platform/graphics/Camera.h"
+
+namespace tw {
+
+namespace {
+
+Renderer* g_renderer = nullptr;
+
+glm::ivec2 AppScreen() {
+    App* app = App::TryCurrent();
+    if (!app) return {790, 1136};
+    return {app->input().screenWidth(), app->input().screenHeight()};
+}
+
+}  // namespace
+
+void NullRenderer::RenderFrame(App& /*app*/, glm::ivec2 screenSize, const UiDrawList& /*ui*/) {
+    lastScreen_ = screenSize;
+    lastBackground_ = Color::Black();
+    for (const Camera* c : Camera::AllCameras())
+        if (c->targetTexture.empty() && c->clearFlags == CameraClearFlags::solidColor) {
+            lastBackground_ = c->backgroundColor;
+            break;
+        }
+}
+
+Image NullRenderer::ReadScreenPixels() {
+    if (lastScreen_.x <= 0 || lastScreen_.y <= 0) return {};
+    return Image::Filled(lastScreen_.x, lastScreen_.y, lastBackground_);
+}
+
+Image NullRenderer::ReadCameraPixels(const Camera& camera) {
+    const glm::ivec2 size = camera.PixelSize(AppScreen());
+    return Image::Filled(size.x, size.y, camera.backgroundColor);
+}
+
+Renderer& CurrentRenderer() {
+    static NullRenderer null;
+    return g_renderer ? *g_renderer : null;
+}
+
+void SetCurrentRenderer(Renderer* renderer) { g_renderer = renderer; }
+
+}  // namespace tw

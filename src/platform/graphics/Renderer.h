@@ -1,0 +1,49 @@
+#pragma once
+// What turns the app's cameras, renderers, lights, effects and UI list into pictures. The
+// window backend installs an OpenGL one; with none installed (headless runs and tests) the
+// null renderer stands in: it draws nothing, but a camera's picture comes back filled with
+// the camera's background colour, so the game's screenshot flow runs the same everywhere.
+#include <glm/vec2.hpp>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/UiDraw.h"
+
+namespace tw {
+
+class App;
+class Camera;
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Draws one frame of the app: every active camera in depth order (render-texture cameras
+    // into their textures), then the UI list over the screen.
+    virtual void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) = 0;
+    // The last frame drawn to the screen as 24-bit RGB, top row first; empty when none.
+    virtual Image ReadScreenPixels() = 0;
+    // Draws the camera once now, into its render texture (or a picture of the screen's size
+    // when it has none), and returns that picture as 24-bit RGB, top row first.
+    virtual Image ReadCameraPixels(const Camera& camera) = 0;
+    // False for the null renderer: nothing is ever really drawn.
+    virtual bool DrawsPixels() const = 0;
+};
+
+class NullRenderer final : public Renderer {
+public:
+    void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) override;
+    Image ReadScreenPixels() override;
+    Image ReadCameraPixels(const Camera& camera) override;
+    bool DrawsPixels() const override { return false; }
+
+private:
+    glm::ivec2 lastScreen_{0, 0};
+    Color lastBackground_ = Color::Black();
+};
+
+// The installed renderer, or the null renderer when none is.
+Renderer& CurrentRenderer();
+// Installs a renderer (null: back to the null one). The caller keeps ownership.
+void SetCurrentRenderer(Renderer* renderer);
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/graphics/Image.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tw-image-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(ImageTest, PngKeepsEveryPixelAndTheTopRowFirst) {
+    Image picture = Image::Filled(3, 2, Color::FromBytes(1, 2, 3));
+    picture.pixels[0] = 255;  // top left red channel
+    picture.pixels[(1 * 3 + 2) * 3 + 1] = 128;  // bottom right green channel
+    const std::string path = (dir / "out.png").string();
+    ASSERT_TRUE(WritePng(path, picture));
+
+    Image back;
+    std::string error;
+    ASSERT_TRUE(ReadImage(path, back, error)) << error;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.At(0, 0), Color::FromBytes(255, 2, 3));
+    EXPECT_EQ(back.At(2, 1), Color::FromBytes(1, 128, 3));
+    EXPECT_EQ(back.At(1, 1), Color::FromBytes(1, 2, 3));
+}
+
+TEST_F(ImageTest, RgbaPicturesAreWrittenAsRgb) {
+    const Image picture = Image::Filled(2, 2, Color::FromBytes(9, 8, 7, 6), 4);
+    const std::string path = (dir / "rgba.png").string();
+    ASSERT_TRUE(WritePng(path, picture));
+    Image back;
+    std::string error;
+    ASSERT_TRUE(ReadImage(path, back, error));
+    EXPECT_EQ(back.At(1, 1), Color::FromBytes(9, 8, 7, 255));  // alpha dropped
+}
+
+TEST_F(ImageTest, WriteAndReadFailuresAreReportedNotFatal) {
+    const Image picture = Image::Filled(2, 2, Color::White());
+    EXPECT_FALSE(WritePng((dir / "missing-folder" / "x.png").string(), picture));
+    EXPECT_FALSE(WritePng((dir / "empty.png").string(), Image{}));
+    std::ofstream((dir / "junk.png").string()) << "not a picture";
+    Image back;
+    std::string error;
+    EXPECT_FALSE(ReadImage((dir / "junk.png").string(), back, error));
+    EXPECT_NE(error.find("junk.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tw
