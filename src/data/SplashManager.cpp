@@ -39,9 +39,10 @@ void SplashManager::FirstRun() {
 }
 
 void SplashManager::SetUISize(UISizeType uiSizeType) {
+    if (!canvas) return;
     switch (uiSizeType) {
-        case UISizeType::small: canvasReferenceResolution = {canvaswidth_phone, canvasheight}; break;
-        case UISizeType::medium: canvasReferenceResolution = {canvaswidth_tablet, canvasheight}; break;
+        case UISizeType::small: canvas->referenceResolution = {canvaswidth_phone, canvasheight}; break;
+        case UISizeType::medium: canvas->referenceResolution = {canvaswidth_tablet, canvasheight}; break;
         default: break;  // large keeps the scene's own settings
     }
 }

@@ -2,10 +2,9 @@
 // The splash object of the start-up scene: marks the first launch, scales the start-up
 // canvas for the stored UI size and, when the start-up sequence says so, moves on to the
 // play scene after a short pause (and never before the champion repository has loaded).
-#include <glm/vec2.hpp>
-
 #include "data/UISizeType.h"
 #include "platform/app/App.h"
+#include "platform/ui/Canvas.h"
 
 namespace tw {
 
@@ -14,17 +13,16 @@ public:
     static constexpr float kPlaySceneDelay = 1.0f;  // seconds of game time
     static constexpr const char* kPlayScene = "play";
 
+    Ref<CanvasScaler> canvas;  // the start-up scene's canvas
     float canvasheight = 1136.0f;
     float canvaswidth_phone = 790.0f;
     float canvaswidth_tablet = 963.0f;
-    // The start-up canvas's reference resolution, as the scene sets it.
-    glm::vec2 canvasReferenceResolution{1136.0f, 1136.0f};
 
     void VisitFields(FieldVisitor& v) override {
+        v.Field("canvas", canvas);
         v.Field("canvasheight", canvasheight);
         v.Field("canvaswidth_phone", canvaswidth_phone);
         v.Field("canvaswidth_tablet", canvaswidth_tablet);
-        v.Field("canvasReferenceResolution", canvasReferenceResolution);
     }
     bool Call(std::string_view operation) override;
 

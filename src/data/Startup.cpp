@@ -13,6 +13,7 @@
 #include "data/SceneTransition.h"
 #include "data/SplashManager.h"
 #include "platform/app/App.h"
+#include "platform/ui/Canvas.h"
 
 namespace tw {
 
@@ -36,7 +37,11 @@ void BuildStartupScene() {
     for (const auto& build : Hooks().buildStartupObjects)
         if (build) build();
     CreateManager<SceneTransition>(app, "SceneTransition");
-    CreateManager<SplashManager>(app, "SplashManager");
+    GameObject* canvas = app.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {1136.0f, 1136.0f};
+    CreateManager<SplashManager>(app, "SplashManager")->canvas = scaler;
     CreateManager<GameManager>(app, "GameManager");
 }
 
