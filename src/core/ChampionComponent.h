@@ -14,14 +14,14 @@
 #include "core/PlayManager.h"
 #include "core/RunTypes.h"
 #include "data/ChampionModel.h"
+#include "platform/animation/Animator.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sequence/Sequence.h"
 
 namespace tw {
 
-class Animator;
-class MeshRenderer;
 class BlockComponent;
 class NewPathManager;
 
