@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/animation/Animator.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -35,6 +36,7 @@ struct Registry {
         entries.push_back(Entry<Image>(WidgetKind::image));
         entries.push_back(Entry<Slider>(WidgetKind::slider));
         entries.push_back(Entry<InputField>(WidgetKind::inputField));
+        entries.push_back(Entry<Animator>(WidgetKind::animator));
         entries.push_back(Entry<GameObject>(WidgetKind::gameObject));
         entries.push_back(Entry<CanvasGroup>(WidgetKind::canvasGroup));
         entries.push_back(Entry<RectTransform>(WidgetKind::rectTransform));
@@ -52,14 +54,13 @@ std::optional<WidgetKind> KindOf(const RefBase& slot) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     std::optional<WidgetKind> byType;
-    int accepted = 0;
+    bool several = false;
     for (const KindEntry& e : r.entries) {
-        if (slot.Accepts(e.probe.get())) {
-            byType = e.kind;
-            ++accepted;
-        }
+        if (!slot.Accepts(e.probe.get())) continue;
+        if (byType && *byType != e.kind) several = true;
+        byType = e.kind;
     }
-    if (accepted == 1) return byType;
+    if (byType && !several) return byType;
     const Object* target = slot.GetObject();
     if (!target) return std::nullopt;
     for (const KindEntry& e : r.entries)

@@ -36,10 +36,9 @@ std::vector<WidgetField> ListWidgetFields(Component& component);
 // The entry of that name ("field" or "field[i]"), or none.
 std::optional<WidgetField> FindWidgetField(Component& component, std::string_view name);
 
-// Teaches the listing another widget type (the animation controller registers itself
-// this way, so this layer does not depend on it). `probe` is an instance kept to test what
-// a reference field can hold; `is` tells whether an object is of the type. Until the
-// animation controller registers, a target whose class is named "Animator" still counts.
+// Teaches the listing another widget type. `probe` is an instance kept to test what a
+// reference field can hold; `is` tells whether an object is of the type. Any component
+// whose class is named "Animator" counts as an animation controller.
 void RegisterWidgetKind(WidgetKind kind, std::unique_ptr<Object> probe, std::function<bool(const Object*)> is);
 template <class T>
 void RegisterWidgetKind(WidgetKind kind) {
