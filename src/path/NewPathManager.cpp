@@ -1,0 +1,338 @@
+#include "path/NewPathManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "path/BlockComponent.h"
+#include "path/ItemComponent.h"
+#include "path/MagmaComponent.h"
+#include "path/PrefabManager.h"
+#include "path/TrapComponent.h"
+#include "platform/app/App.h"
+#include "platform/log/DevLog.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/random/Random.h"
+
+namespace tw {
+
+namespace {
+
+// The log lines of one registry.
+struct RegistryMessages {
+    std::string_view alreadyInList;
+    std::string_view alreadyInDictionary;
+    std::string_view notInList;
+    std::string_view notInDictionary;
+};
+
+constexpr RegistryMessages kBlockMessages{
+    "there is already block in list, fix logic", "there is already blockin dictionary, fix logic",
+    "there is no block in list, fix logic: ", "there is no block in dictionary, fix logic: "};
+constexpr RegistryMessages kTrapMessages{
+    "there is already trap in list, fix logic", "there is already trap in dictionary, fix logic",
+    "there is no trap in list, fix logic: ", "there is no trap in dictionary, fix logic: "};
+constexpr RegistryMessages kItemMessages{
+    "there is already item in list, fix logic", "there is already item in dictionary, fix logic",
+    "there is no item in list, fix logic: ", "there is no item in dictionary, fix logic: "};
+
+Node KeyOf(const BlockComponent& b) { return b.blockData.origin; }
+Node KeyOf(const TrapComponent& t) { return t.origin; }
+Node KeyOf(const ItemComponent& i) { return i.origin; }
+
+template <class T>
+auto FindInList(std::vector<Ref<T>>& list, const T* object) {
+    return std::find_if(list.begin(), list.end(), [object](const Ref<T>& r) { return r.Get() == object; });
+}
+
+template <class T>
+void AddToRegistry(std::vector<Ref<T>>& list, CellMap<T>& dictionary, T* object, const RegistryMessages& m) {
+    if (!object) return;
+    if (FindInList(list, object) != list.end()) Log(m.alreadyInList);
+    else list.emplace_back(object);
+    const Node key = KeyOf(*object);
+    auto& column = dictionary[key.x];
+    if (column.count(key.y)) Log(m.alreadyInDictionary);
+    else column.emplace(key.y, Ref<T>(object));
+}
+
+template <class T>
+T* GetFromRegistry(const CellMap<T>& dictionary, Node key) {
+    const auto column = dictionary.find(key.x);
+    if (column == dictionary.end()) return nullptr;
+    const auto cell = column->second.find(key.y);
+    return cell == column->second.end() ? nullptr : cell->second.Get();
+}
+
+template <class T>
+bool RemoveFromRegistry(std::vector<Ref<T>>& list, CellMap<T>& dictionary, T* object, const RegistryMessages& m) {
+    if (!object) return false;
+    const Node key = KeyOf(*object);
+    if (auto it = FindInList(list, object); it != list.end()) list.erase(it);
+    else Log(std::string(m.notInList) + key.ToString());
+    // Whatever stands in the map for that cell goes; an emptied column stays.
+    if (auto column = dictionary.find(key.x); column != dictionary.end()) {
+        if (auto cell = column->second.find(key.y); cell != column->second.end()) {
+            column->second.erase(cell);
+            return true;
+        }
+    }
+    Log(std::string(m.notInDictionary) + key.ToString());
+    return false;
+}
+
+// The terrain of a non-turn block from the terrain draw `a` and the block before it. A draw
+// whose terrain is refused by its condition is plain dirt; it never moves on to another.
+TerrainGid RollTerrain(int a, TerrainGid lastTerrain, bool lastHasTrap) {
+    constexpr int e = NewPathManager::emptyBlockRatio;
+    constexpr int i = e + NewPathManager::iceBlockRatio;
+    constexpr int w = i + NewPathManager::waterBlockRatio;
+    constexpr int m = w + NewPathManager::magmaBlockRatio;
+    if (a < e) {
+        const bool allowed = lastTerrain != TerrainGid::empty && lastTerrain != TerrainGid::ice && !lastHasTrap;
+        return allowed ? TerrainGid::empty : TerrainGid::dirt;
+    }
+    if (a < i) return TerrainGid::ice;
+    if (a < w) return lastTerrain != TerrainGid::water ? TerrainGid::water : TerrainGid::dirt;
+    if (a < m) return lastTerrain != TerrainGid::magma ? TerrainGid::magma : TerrainGid::dirt;
+    return TerrainGid::dirt;
+}
+
+TrapGid TrapKind(int g, TerrainGid lastTerrain) {
+    constexpr int thorn = NewPathManager::thornTrapRatio;
+    constexpr int jaw = thorn + NewPathManager::jawTrapRatio;
+    if (g >= thorn && g < jaw) return lastTerrain == TerrainGid::ice ? TrapGid::thornfloor : TrapGid::jawmachine;
+    return TrapGid::thornfloor;
+}
+
+ItemGid ItemKind(int h) {
+    const std::pair<int, ItemGid> shares[] = {
+        {NewPathManager::yellowCoinRatio, ItemGid::coin_yellow}, {NewPathManager::blueCoinRatio, ItemGid::coin_blue},
+        {NewPathManager::redCoinRatio, ItemGid::coin_red},       {NewPathManager::heartRatio, ItemGid::heart},
+        {NewPathManager::gemRatio, ItemGid::gem}};
+    int from = 0;
+    for (const auto& [share, kind] : shares) {
+        if (h >= from && h < from + share) return kind;
+        from += share;
+    }
+    return ItemGid::coin_yellow;
+}
+
+// The side a turn from `from` to `to` goes to, seen from above.
+PathDirection SideOf(Direction from, Direction to) {
+    if (from == Direction::none || from == Direction::random) return PathDirection::straight;
+    if (to == TurnRight(from)) return PathDirection::turnright;
+    if (to == TurnLeft(from)) return PathDirection::turnleft;
+    return PathDirection::straight;
+}
+
+}  // namespace
+
+// --- the run's path ---------------------------------------------------------------------
+
+void NewPathManager::Awake() {
+    if (!pathContainer) pathContainer = App::Current().CreateObject("PathContainer", &gameObject());
+    Ref<NewPathManager> self(this);
+    App::Current().SetDumpProvider("path", [self] { return self ? self->DumpJson() : std::string("null"); });
+}
+
+void NewPathManager::InitPath() {
+    lastBlockIndex = 0;
+    lastTurnBlockIndex = -1;
+    turnBlockHistory.clear();
+    ClearPath();
+    for (int i = 0; i < leadInBlocks; ++i) StartSequence(AddBlockHelper(0.0f, false));
+}
+
+void NewPathManager::ClearPath() {
+    blockComponents.clear();
+    blockComponentDictionary.clear();
+    trapComponents.clear();
+    trapComponentDictionary.clear();
+    itemComponents.clear();
+    itemComponentDictionary.clear();
+    // The old run's blocks go for good, with their traps and items; they are not recycled.
+    if (GameObject* container = pathContainer.Get())
+        for (std::size_t i = 0; i < container->childCount(); ++i) App::Current().Destroy(container->GetChild(i));
+}
+
+void NewPathManager::AddBlock(float delay, bool startAnimation) { StartSequence(AddBlockHelper(delay, startAnimation)); }
+
+Sequence NewPathManager::AddBlockHelper(float delay, bool startAnimation) {
+    co_await WaitForSeconds(delay);
+    BuildBlock(startAnimation);
+}
+
+void NewPathManager::BuildBlock(bool startAnimation) {
+    TerrainGid terrain = TerrainGid::dirt;
+    Node origin;
+    Direction direction = Direction::none;
+    PathDirection pathDirection = PathDirection::straight;
+    bool withTrap = false;
+    bool withItem = false;
+
+    const BlockComponent* last = lastBlock();
+    if (last) origin = last->blockData.origin + DirectionOffset(last->blockData.direction);
+    const TerrainGid lastTerrain = last ? last->terrainGid : TerrainGid::dirt;
+    const bool lastHasTrap = last && last->hasTrap;
+
+    if (lastBlockIndex < leadInBlocks) {
+        direction = Direction::right;
+    } else {
+        const Direction lastDirection = last ? last->blockData.direction : Direction::none;
+        const int r = Random::Range(0, 100);
+        const bool isTurn = r <= 9 && std::abs(lastBlockIndex - lastTurnBlockIndex) > 5;
+        if (isTurn) {
+            lastTurnBlockIndex = lastBlockIndex + 1;
+            direction = GetRandomDirection(lastDirection);
+            pathDirection = SideOf(lastDirection, direction);
+        } else {
+            direction = lastDirection;
+            terrain = RollTerrain(Random::Range(0, 100), lastTerrain, lastHasTrap);
+            if (terrain == TerrainGid::dirt) {
+                const int c = Random::Range(0, 100);
+                withTrap = c < trapRatio && !lastHasTrap && lastTerrain != TerrainGid::empty;
+                withItem = c >= trapRatio && c < trapRatio + itemRatio && pm && pm->useTicket;
+            }
+        }
+    }
+
+    const std::int32_t id = lastBlockIndex++;
+    const BlockModel record(id, BlockCategory::straight, direction, pathDirection, origin, id);
+
+    PrefabManager* prefabs = PrefabManager::Instance();
+    const BlockComponent* blockTemplate = prefabs ? prefabs->GetBlockPrefab(terrain) : nullptr;
+    if (!blockTemplate) return;  // reported by the registry; nothing to build
+    BlockComponent* block = Pool().Spawn(blockTemplate, pathContainer.Get(), glm::vec3(0.0f), kIdentity);
+    if (!block) return;
+    block->InitBlockComponent(record, startAnimation);
+    GameObject* container = block->objectContainer ? block->objectContainer.Get() : &block->gameObject();
+
+    if (withTrap) {
+        block->hasTrap = true;
+        const TrapGid kind = TrapKind(Random::Range(0, 100), lastTerrain);
+        if (const TrapComponent* trapTemplate = prefabs->GetTrapPrefab(kind)) {
+            TrapComponent* trap = Pool().Spawn(trapTemplate, container, glm::vec3(0.0f), kIdentity);
+            block->trapComponent = trap;
+            if (trap) {
+                trap->InitTrapComponent(origin, direction);
+                AddTrapComponent(trap);
+            }
+        }
+    }
+    if (withItem) {
+        block->hasItem = true;
+        const ItemGid kind = ItemKind(Random::Range(0, 100));
+        if (const ItemComponent* itemTemplate = prefabs->GetItemPrefab(kind)) {
+            ItemComponent* item = Pool().Spawn(itemTemplate, container, glm::vec3(0.0f), kIdentity);
+            block->itemComponent = item;
+            if (item) {
+                item->origin = origin;
+                item->direction = direction;
+                item->SetItemPositionAndDirection(origin, direction);
+                AddItemComponent(item);
+            }
+        }
+    }
+    AddBlockComponent(block);
+}
+
+Direction NewPathManager::GetRandomDirection(Direction baseDirection) {
+    int side = Random::Range(0, 2);
+    const std::size_t n = turnBlockHistory.size();
+    if (n >= 2 && turnBlockHistory[n - 1] == side && turnBlockHistory[n - 2] == side) side = side == 0 ? 1 : 0;
+    turnBlockHistory.push_back(side);
+    if (baseDirection == Direction::none || baseDirection == Direction::random) return Direction::none;
+    return side == 0 ? TurnLeft(baseDirection) : TurnRight(baseDirection);
+}
+
+void NewPathManager::StopCollapse() {
+    // A copy: a block's StopCollapse never changes the list, but be safe against it.
+    const std::vector<Ref<BlockComponent>> blocks = blockComponents;
+    for (const Ref<BlockComponent>& block : blocks)
+        if (block) block->StopCollapse();
+}
+
+BlockComponent* NewPathManager::lastBlock() const {
+    return blockComponents.empty() ? nullptr : blockComponents.back().Get();
+}
+
+// --- the registries ---------------------------------------------------------------------
+
+void NewPathManager::AddBlockComponent(BlockComponent* blockComponent) {
+    AddToRegistry(blockComponents, blockComponentDictionary, blockComponent, kBlockMessages);
+}
+BlockComponent* NewPathManager::GetBlockComponent(Node blockOrigin) const {
+    return GetFromRegistry(blockComponentDictionary, blockOrigin);
+}
+bool NewPathManager::RemoveBlockComponent(BlockComponent* blockComponent) {
+    return RemoveFromRegistry(blockComponents, blockComponentDictionary, blockComponent, kBlockMessages);
+}
+
+void NewPathManager::AddTrapComponent(TrapComponent* trapComponent) {
+    AddToRegistry(trapComponents, trapComponentDictionary, trapComponent, kTrapMessages);
+}
+TrapComponent* NewPathManager::GetTrapComponent(Node trapOrigin) const {
+    return GetFromRegistry(trapComponentDictionary, trapOrigin);
+}
+bool NewPathManager::RemoveTrapComponent(TrapComponent* trapComponent) {
+    return RemoveFromRegistry(trapComponents, trapComponentDictionary, trapComponent, kTrapMessages);
+}
+
+void NewPathManager::AddItemComponent(ItemComponent* itemComponent) {
+    AddToRegistry(itemComponents, itemComponentDictionary, itemComponent, kItemMessages);
+}
+ItemComponent* NewPathManager::GetItemComponent(Node itemOrigin) const {
+    return GetFromRegistry(itemComponentDictionary, itemOrigin);
+}
+bool NewPathManager::RemoveItemComponent(ItemComponent* itemComponent) {
+    return RemoveFromRegistry(itemComponents, itemComponentDictionary, itemComponent, kItemMessages);
+}
+
+// --- fields and dump --------------------------------------------------------------------
+
+void NewPathManager::VisitFields(FieldVisitor& v) {
+    v.Field("lastBlockIndex", lastBlockIndex);
+    v.Field("lastTurnBlockIndex", lastTurnBlockIndex);
+    v.Field("pathContainer", pathContainer);
+}
+
+std::string NewPathManager::DumpJson() const {
+    using nlohmann::json;
+    json blocks = json::array();
+    for (const Ref<BlockComponent>& ref : blockComponents) {
+        const BlockComponent* b = ref.Get();
+        if (!b) continue;
+        const BlockModel& d = b->blockData;
+        json trap = nullptr;
+        if (const TrapComponent* t = b->trapComponent.Get(); b->hasTrap && t)
+            trap = {{"type", ToString(t->trapType)},
+                    {"gid", ToString(t->trapGid)},
+                    {"isThornUp", t->isThornUp},
+                    {"isInvoked", t->isInvoked}};
+        json item = nullptr;
+        if (const ItemComponent* i = b->itemComponent.Get(); b->hasItem && i)
+            item = {{"type", ToString(i->itemType)}, {"gid", ToString(i->itemGid)}, {"value", i->value}};
+        json hot = nullptr;
+        if (const MagmaComponent* m = b->gameObject().GetComponentInChildren<MagmaComponent>(true)) hot = m->isHot;
+        blocks.push_back({{"id", d.blockId},
+                          {"cell", {d.origin.x, d.origin.y}},
+                          {"terrain", ToString(b->terrainGid)},
+                          {"direction", ToString(d.direction)},
+                          {"pathDirection", ToString(d.pathDirection)},
+                          {"progress", d.progress},
+                          {"isCollapsing", b->isCollapsing},
+                          {"isCollapsed", b->isCollapsed},
+                          {"trap", trap},
+                          {"item", item},
+                          {"hot", hot}});
+    }
+    const json out = {{"lastBlockIndex", lastBlockIndex},
+                      {"lastTurnBlockIndex", lastTurnBlockIndex},
+                      {"turns", turnBlockHistory},
+                      {"blocks", blocks}};
+    return out.dump();
+}
+
+}  // namespace tw

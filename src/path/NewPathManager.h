@@ -1,0 +1,101 @@
+#pragma once
+// The path of the play scene. It generates the path one block per request (fifteen straight
+// blocks heading right to begin with, then random turns, never three in a row to one side,
+// with holes, water, ice, magma, traps and, in ticket runs, items) and keeps the registries
+// of everything alive on it: blocks, traps and items, each as a list in creation order and
+// as a map from cell to object.
+//
+// Every draw comes from the process-wide random source, in this order per block from id 15
+// on: the turn draw; then either the side of the turn or the terrain draw, followed for a
+// dirt block by the trap-or-item draw; then the trap-kind or item-kind draw when it got one.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Node.h"
+#include "core/PlayManager.h"
+#include "core/RunTypes.h"
+#include "path/BlockComponent.h"
+#include "path/BlockModel.h"
+#include "path/ItemComponent.h"
+#include "path/TrapComponent.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/sequence/Sequence.h"
+
+namespace tw {
+
+template <class T>
+using CellMap = std::map<std::int32_t, std::map<std::int32_t, Ref<T>>>;
+
+class NewPathManager final : public ComponentT<NewPathManager> {
+public:
+    // Percentages of the generator; fixed for the whole game.
+    static constexpr int emptyBlockRatio = 7;
+    static constexpr int iceBlockRatio = 7;
+    static constexpr int waterBlockRatio = 7;
+    static constexpr int magmaBlockRatio = 7;
+    static constexpr int trapRatio = 10;
+    static constexpr int thornTrapRatio = 50;
+    static constexpr int jawTrapRatio = 50;
+    static constexpr int itemRatio = 10;
+    static constexpr int yellowCoinRatio = 90;
+    static constexpr int blueCoinRatio = 0;
+    static constexpr int redCoinRatio = 0;
+    static constexpr int heartRatio = 5;
+    static constexpr int gemRatio = 5;
+    // Blocks 0 to leadInBlocks - 1 of a run are plain straight dirt heading right.
+    static constexpr int leadInBlocks = 15;
+
+    PlayManagerLink pm;
+    std::int32_t lastBlockIndex = 0;       // id the next block gets
+    std::int32_t lastTurnBlockIndex = -1;  // one more than the id of the last turn block
+    std::vector<std::int32_t> turnBlockHistory;  // 0 turned left, 1 turned right; oldest first
+    std::vector<Ref<BlockComponent>> blockComponents;
+    CellMap<BlockComponent> blockComponentDictionary;
+    Ref<GameObject> pathContainer;
+    std::vector<Ref<TrapComponent>> trapComponents;
+    CellMap<TrapComponent> trapComponentDictionary;
+    std::vector<Ref<ItemComponent>> itemComponents;
+    CellMap<ItemComponent> itemComponentDictionary;
+
+    // A fresh path for a run: counters and history reset, registries cleared, the old
+    // blocks destroyed, fifteen blocks requested.
+    void InitPath();
+    void ClearPath();
+    // Requests one more block at the end of the path after `delay` seconds of game time.
+    void AddBlock(float delay, bool startAnimation);
+    // Freezes every standing block (the champion died).
+    void StopCollapse();
+
+    // The newest block, or null.
+    BlockComponent* lastBlock() const;
+
+    void AddBlockComponent(BlockComponent* blockComponent);
+    BlockComponent* GetBlockComponent(Node blockOrigin) const;
+    bool RemoveBlockComponent(BlockComponent* blockComponent);
+    void AddTrapComponent(TrapComponent* trapComponent);
+    TrapComponent* GetTrapComponent(Node trapOrigin) const;
+    bool RemoveTrapComponent(TrapComponent* trapComponent);
+    void AddItemComponent(ItemComponent* itemComponent);
+    ItemComponent* GetItemComponent(Node itemOrigin) const;
+    bool RemoveItemComponent(ItemComponent* itemComponent);
+
+    // The heading of a turn block: a quarter turn left or right of the base, by one draw,
+    // never the same side three times running. Records the side in the history.
+    Direction GetRandomDirection(Direction baseDirection);
+
+    // The path as the scenario runner dumps it (JSON text).
+    std::string DumpJson() const;
+
+    // Makes a container when the scene gave none, and offers the path to the state dump.
+    void Awake() override;
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    Sequence AddBlockHelper(float delay, bool startAnimation);
+    void BuildBlock(bool startAnimation);
+};
+
+}  // namespace tw

@@ -1,0 +1,56 @@
+#include "path/PathSetup.h"
+
+#include "data/Startup.h"
+#include "path/BlockComponent.h"
+#include "path/ItemComponent.h"
+#include "path/MagmaComponent.h"
+#include "path/NewPathManager.h"
+#include "path/PrefabManager.h"
+#include "path/SpriteManager.h"
+#include "path/Theme.h"
+#include "path/TrapComponent.h"
+#include "path/TurnBlockComponent.h"
+#include "platform/app/App.h"
+#include "platform/template/ComponentRegistry.h"
+#include "platform/template/TemplateLibrary.h"
+
+namespace tw {
+
+void RegisterPathComponentTypes() {
+    RegisterComponentType<BlockComponent>("BlockComponent");
+    RegisterComponentType<TurnBlockComponent>("TurnBlockComponent");
+    RegisterComponentType<MagmaComponent>("MagmaComponent");
+    RegisterComponentType<TrapComponent>("TrapComponent");
+    RegisterComponentType<ItemComponent>("ItemComponent");
+    RegisterComponentType<NewPathManager>("NewPathManager");
+    RegisterComponentType<PrefabManager>("PrefabManager");
+    RegisterComponentType<SpriteManager>("SpriteManager");
+}
+
+void InstallPathStartup() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    StartupHooks& hooks = Hooks();
+    hooks.fileThemes = [](GameManager& gameManager) { FileThemes(gameManager); };
+    hooks.initSpriteManager = [] {
+        if (SpriteManager* sprites = SpriteManager::Instance()) sprites->InitSpriteManager();
+    };
+    hooks.initPrefabManager = [] {
+        PrefabManager* prefabs = PrefabManager::Instance();
+        if (!prefabs) return;
+        // The template lists come from the loaded template files unless the scene set them.
+        const TemplateLibrary* library = TemplateLibrary::Current();
+        const bool listsEmpty = prefabs->champions.empty() && prefabs->championPreviews.empty() &&
+                                prefabs->items.empty() && prefabs->enemies.empty() && prefabs->traps.empty();
+        if (library && listsEmpty) prefabs->CollectTemplates(*library);
+        prefabs->InitPrefabManager();
+    };
+    AddStartupObjects([] {
+        App& app = App::Current();
+        app.CreateObject("PrefabManager")->AddComponent<PrefabManager>();
+        app.CreateObject("SpriteManager")->AddComponent<SpriteManager>();
+    });
+}
+
+}  // namespace tw

@@ -1,0 +1,14 @@
+#pragma once
+// Puts the path into the game: its component types for template files, and its part of
+// start-up (themes filed with the game manager, the sprite cache, the template registry
+// once the champions have loaded, and the two managers' objects in the start-up scene).
+namespace tw {
+
+// Registers BlockComponent, TurnBlockComponent, MagmaComponent, TrapComponent,
+// ItemComponent, NewPathManager, PrefabManager and SpriteManager by name.
+void RegisterPathComponentTypes();
+
+// Sets the start-up hooks of the path (once per process; later calls do nothing).
+void InstallPathStartup();
+
+}  // namespace tw
