@@ -1,0 +1,140 @@
+#pragma once
+// Plays an animation controller on its object: one current state whose clip advances every
+// frame (after the timed sequences), transitions taken on named triggers, flag values or
+// the clip's end, events that call named operations on the object's components, and
+// keyframed tracks that pose the object, its children and their component fields.
+//
+//     animator->SetTrigger("collapse");      // the block's fall clip, which calls OnCollapseEnd
+//     animator->SetBool("isHot", true);
+//     if (animator->IsInState("idle")) ...
+//
+// Playback rules the game relies on:
+// - A trigger stays set until a transition uses it (or ResetTrigger); flags keep their value.
+// - Events fire exactly once per loop at their time, also when a frame jumps past it or over
+//   a loop's end; a long frame fires the events of every loop it covers, in order (at most
+//   kMaxLoopsPerFrame loops: the latest ones).
+// - Deactivating the object (or disabling the animator) rewinds it: when it runs again it
+//   starts over in the default state, with no triggers set and flags at their defaults.
+// - Values written by tracks stay as last written; leaving a state restores nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+
+namespace tw {
+
+class Animator : public ComponentT<Animator> {
+public:
+    static constexpr int kMaxLoopsPerFrame = 32;
+    static constexpr int kMaxTransitionsPerFrame = 16;
+
+    Animator() = default;
+    // A copy plays the same controller at the same speed, from the start.
+    Animator(const Animator& other);
+
+    // Asset path of the controller, e.g. "animation/block.json"; read when first needed and
+    // again whenever this field changes.
+    std::string controller;
+    // Multiplies the clip time of every state; below 0 counts as 0.
+    float speed = 1.0f;
+
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("controller", controller);
+        v.Field("speed", speed);
+    }
+
+    // Plays a controller given directly (from text, in tests and tools); clears `controller`.
+    void SetController(std::shared_ptr<const AnimatorController> c);
+    // Parses controller text (logging a bad one) and plays it.
+    void SetControllerText(std::string_view json, std::string_view source = "inline controller");
+    // The controller now played (loaded on demand); null when there is none.
+    const AnimatorController* Controller() const;
+
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool IsTriggerSet(std::string_view name) const;
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(std::string_view name) const;
+
+    // Jumps to a state at once, at a normalized time; false when there is no such state.
+    bool Play(std::string_view state, float normalizedTime = 0.0f);
+    // Name of the current state (the default state before the first frame); "" with no controller.
+    std::string CurrentStateName() const;
+    bool IsInState(std::string_view state) const;
+    // Time in the current state over its clip's length; counts loops (2.5 = halfway through
+    // the third). An empty or zero-length state reads 1.
+    float NormalizedTime() const;
+    // Seconds of clip time spent in the current state.
+    float StateTime() const;
+
+    // Calls the named operation on every component of this object; false (and one log line
+    // per operation) when none of them knows it.
+    bool SendEvent(std::string_view operation);
+
+    // One frame of playback; the frame calls it from OnAnimate with the scaled and unscaled
+    // frame times. Each clip takes the one it plays on.
+    void Advance(float scaledDelta, float unscaledDelta);
+
+    void OnAnimate() override;
+    void OnDisable() override;
+
+private:
+    struct Binding {
+        Ref<GameObject> target;
+        Ref<Component> component;  // field tracks
+        bool warned = false;
+    };
+
+    bool EnsureController() const;
+    void ResetPlayback();
+    void EnsureEntered();
+    void Enter(std::size_t state, double time);
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    const AnimatorTransition* DueTransition() const;
+    const AnimatorTransition* NextExitCrossing(double step, double& exitAt) const;
+    void Take(const AnimatorTransition& t);
+    double ClipLength() const;
+    double ExitSeconds(const AnimatorTransition& t) const;
+    // Fires the current clip's events after firedUpTo_ up to time `to`; false when playback
+    // was interrupted by an event (state changed, object gone or deactivated).
+    bool FireEvents(double to, bool leaving);
+    bool StillPlaying(std::uint64_t serial) const;
+    void ApplyTracks();
+    void ApplyTrack(const AnimationTrack& track, float t);
+    GameObject* ResolveTarget(const AnimationTrack& track, Binding& binding);
+    void WriteField(const AnimationTrack& track, Binding& binding, GameObject& target, const glm::vec4& value);
+    void Warn(Binding& binding, const std::string& problem);
+
+    // Controller resolution is cached; queries may load it.
+    mutable std::shared_ptr<const AnimatorController> controller_;
+    mutable std::string loadedPath_;
+    mutable bool controllerChanged_ = false;
+
+    // Playback; a copy or a rewind starts it over.
+    bool entered_ = false;
+    std::size_t state_ = 0;
+    double time_ = 0.0;        // clip seconds in the current state
+    double firedUpTo_ = -1.0;  // events up to this clip time have fired; < 0: none yet
+    std::uint64_t serial_ = 0;  // changes whenever playback jumps (new state, rewind)
+    std::unordered_set<std::string> triggers_;
+    std::unordered_map<std::string, bool> flags_;
+    std::vector<Binding> bindings_;
+    std::set<std::string, std::less<>> warnedOperations_;
+    bool warnedTransitionLoop_ = false;
+};
+
+// Process-wide hook told about every trigger set on any animator (the scenario runner
+// records them). Null clears it.
+using AnimatorTriggerListener = std::function<void(const Animator&, const std::string& trigger)>;
+void SetAnimatorTriggerListener(AnimatorTriggerListener listener);
+
+}  // namespace tw

@@ -1,0 +1,99 @@
+#pragma once
+// An animation controller as data: named states, each playing a clip, and the transitions
+// between them. A controller is read once from JSON (see ControllerLoader.h and
+// assets/animation/README.md) and then shared, unchanged, by every Animator that plays it;
+// all per-object playback state lives in the Animator.
+#include <cstddef>
+#include <glm/vec4.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+// One keyframe. Values of every width are kept in a vec4: a number uses x, a vector x..z,
+// a colour r, g, b, a as x, y, z, w; a bool is 0 or 1.
+struct AnimationKey {
+    float time = 0.0f;
+    glm::vec4 value{0.0f};
+};
+
+// What a track writes on its target object.
+enum class TrackProperty {
+    position,  // Transform.localPosition
+    rotation,  // Transform.localRotation, keyed as Euler angles in degrees
+    scale,     // Transform.localScale
+    active,    // GameObject active flag (always stepped)
+    field,     // a component field reached by name through VisitFields
+};
+
+struct AnimationTrack {
+    std::string target;         // child path from the animator's object; "" is the object itself
+    TrackProperty property = TrackProperty::position;
+    std::string componentType;  // field tracks: the component's TypeName(); empty = any component
+    std::string fieldName;      // field tracks: the field's name
+    int channel = -1;           // a single channel (x/y/z/w or r/g/b/a), or -1 for the whole value
+    int width = 1;              // values per key: 1..4
+    bool step = false;          // hold each key until the next instead of blending
+    std::vector<AnimationKey> keys;  // sorted by time, never empty
+    std::size_t bindingIndex = 0;    // slot of this track in an Animator's resolved targets
+
+    // The value at time t (seconds into the clip): linear between keys, held outside them.
+    glm::vec4 Sample(float t) const;
+    // "body: MeshRenderer.color" style label for log lines.
+    std::string Describe() const;
+};
+
+struct AnimationEvent {
+    float time = 0.0f;
+    std::string operation;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 0.0f;
+    bool loop = false;
+    bool unscaled = false;  // plays on unscaled time (runs while the time scale is 0)
+    std::vector<AnimationEvent> events;  // sorted by time, stable for equal times
+    std::vector<AnimationTrack> tracks;
+};
+
+struct AnimatorCondition {
+    std::string parameter;
+    bool value = true;
+};
+
+struct AnimatorTransition {
+    std::size_t to = 0;                        // target state index
+    std::string trigger;                       // empty: no trigger needed
+    std::vector<AnimatorCondition> conditions;  // flag values that must all hold
+    std::optional<float> exitTime;             // normalized time of the source state to wait for
+    bool toSelf = false;                       // any-state transitions: may re-enter the current state
+};
+
+struct AnimatorState {
+    std::string name;
+    std::optional<std::size_t> clip;  // none: an empty state, complete at once
+    float speed = 1.0f;
+    std::vector<AnimatorTransition> transitions;
+};
+
+class AnimatorController {
+public:
+    std::string source;  // file path or label it was read from, for log lines
+    std::vector<AnimationClip> clips;
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> anyState;  // checked before the current state's own
+    std::size_t defaultState = 0;
+    std::map<std::string, bool, std::less<>> flagDefaults;
+    std::size_t trackCount = 0;  // tracks over all clips (see AnimationTrack::bindingIndex)
+
+    bool empty() const { return states.empty(); }
+    std::optional<std::size_t> FindState(std::string_view name) const;
+    const AnimationClip* ClipOf(std::size_t state) const;
+    bool FlagDefault(std::string_view name) const;
+};
+
+}  // namespace tw

@@ -1,0 +1,197 @@
+// Keyframed tracks: transform, active flag and component fields reached by name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/animation/AnimationTestParts.h"
+#include "platform/scene/Math.h"
+#include "support/Frames.h"
+
+namespace tw {
+namespace {
+
+using animtest::CanvasGroup;
+using animtest::MeshRenderer;
+
+// rig
+//   body        MeshRenderer
+//     head      CanvasGroup
+struct Puppet {
+    GameObject* rig = nullptr;
+    GameObject* body = nullptr;
+    GameObject* head = nullptr;
+    Animator* animator = nullptr;
+    MeshRenderer* renderer = nullptr;
+    CanvasGroup* group = nullptr;
+};
+
+Puppet MakePuppet(App& app, const std::string& controllerJson, GameObject* parent = nullptr) {
+    Puppet p;
+    app.BeginConstruction();
+    p.rig = parent ? app.CreateObject("rig", parent) : app.CreateObject("rig");
+    p.body = app.CreateObject("body", p.rig);
+    p.head = app.CreateObject("head", p.body);
+    p.renderer = p.body->AddComponent<MeshRenderer>();
+    p.group = p.head->AddComponent<CanvasGroup>();
+    p.animator = p.rig->AddComponent<Animator>();
+    if (!controllerJson.empty()) p.animator->SetControllerText(controllerJson, "puppet");
+    app.EndConstruction();
+    return p;
+}
+
+std::string OneTrackController(const std::string& track, bool loop = false) {
+    return std::string(R"({"states": [{"name": "s", "clip": {"length": 2, "loop": )") + (loop ? "true" : "false") +
+           R"(, "tracks": [)" + track + "]}}]}";
+}
+
+bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-4f; }
+bool Near(const Color& a, const Color& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) < 1e-4f;
+}
+
+struct TrackCase {
+    const char* name;
+    const char* track;
+    float at;  // seconds into the clip
+    std::function<void(Puppet&)> before;
+    std::function<bool(const Puppet&)> check;
+};
+
+void Nothing(Puppet&) {}
+
+const TrackCase kTrackCases[] = {
+    {"position blends between keys", R"({"target": "body", "property": "position", "keys": [[0, [0, 0, 0]], [2, [2, 4, -2]]]})",
+     1.0f, Nothing, [](const Puppet& p) { return Near(p.body->transform.localPosition, {1, 2, -1}); }},
+    {"one position channel leaves the others", R"({"target": "body", "property": "position.y", "keys": [[0, 0], [1, -6]]})",
+     0.5f, [](Puppet& p) { p.body->transform.localPosition = {5, 9, 7}; },
+     [](const Puppet& p) { return Near(p.body->transform.localPosition, {5, -3, 7}); }},
+    {"rotation blends euler degrees", R"({"target": "body", "property": "rotation", "keys": [[0, [0, 0, 0]], [2, [0, 180, 0]]]})",
+     1.0f, Nothing, [](const Puppet& p) { return AngleBetween(p.body->transform.localRotation, Euler(0, 90, 0)) < 0.01f; }},
+    {"rotation past half a turn goes the long way", R"({"target": "", "property": "rotation.y", "keys": [[0, 0], [2, 360]]})",
+     1.5f, Nothing, [](const Puppet& p) { return AngleBetween(p.rig->transform.localRotation, Euler(0, 270, 0)) < 0.01f; }},
+    {"scale", R"({"property": "scale", "keys": [[0, [1, 1, 1]], [2, [3, 5, 1]]]})", 0.5f, Nothing,
+     [](const Puppet& p) { return Near(p.rig->transform.localScale, {1.5f, 2.0f, 1.0f}); }},
+    {"colour field by component and name", R"({"target": "body", "property": "MeshRenderer.color", "keys": [[0, "#000000FF"], [2, "#FFFFFF00"]]})",
+     1.0f, Nothing, [](const Puppet& p) { return Near(p.renderer->color, {0.5f, 0.5f, 0.5f, 0.5f}); }},
+    {"one colour channel", R"({"target": "body", "property": "MeshRenderer.color.a", "keys": [[0, 1], [2, 0]]})",
+     0.5f, [](Puppet& p) { p.renderer->color = {1, 0, 0, 1}; },
+     [](const Puppet& p) { return Near(p.renderer->color, {1, 0, 0, 0.75f}); }},
+    {"bare colour field, rgb keys keep the alpha", R"({"target": "body", "property": "color", "keys": [[0, [0, 0, 0]], [2, [1, 1, 0]]]})",
+     1.0f, [](Puppet& p) { p.renderer->color = {1, 1, 1, 0.25f}; },
+     [](const Puppet& p) { return Near(p.renderer->color, {0.5f, 0.5f, 0.0f, 0.25f}); }},
+    {"float field down a path", R"({"target": "body/head", "property": "CanvasGroup.alpha", "keys": [[0, 0], [2, 1]]})",
+     1.0f, Nothing, [](const Puppet& p) { return std::abs(p.group->alpha - 0.5f) < 1e-5f; }},
+    {"integer field rounds", R"({"target": "body/head", "property": "CanvasGroup.layer", "keys": [[0, 0], [2, 4]]})",
+     1.2f, Nothing, [](const Puppet& p) { return p.group->layer == 2; }},
+    {"vector field", R"({"target": "body/head", "property": "CanvasGroup.offset", "keys": [{"time": 0, "value": [0, 0]}, {"time": 2, "value": [4, 2]}]})",
+     1.0f, Nothing, [](const Puppet& p) { return glm::length(p.group->offset - glm::vec2(2, 1)) < 1e-5f; }},
+    {"bool field steps, not yet", R"({"target": "body", "property": "MeshRenderer.castShadows", "keys": [[0, true], [1, false]]})",
+     0.9f, Nothing, [](const Puppet& p) { return p.renderer->castShadows; }},
+    {"bool field steps, now", R"({"target": "body", "property": "MeshRenderer.castShadows", "keys": [[0, true], [1, false]]})",
+     1.0f, Nothing, [](const Puppet& p) { return !p.renderer->castShadows; }},
+    {"active steps off", R"({"target": "body/head", "property": "active", "keys": [[0, true], [1, false], [1.5, true]]})",
+     1.2f, Nothing, [](const Puppet& p) { return !p.head->activeSelf(); }},
+    {"active steps back on", R"({"target": "body/head", "property": "active", "keys": [[0, true], [1, false], [1.5, true]]})",
+     1.6f, Nothing, [](const Puppet& p) { return p.head->activeSelf(); }},
+    {"numbers can be stepped", R"({"target": "body", "property": "position.x", "step": true, "keys": [[0, 0], [1, 10]]})",
+     0.9f, Nothing, [](const Puppet& p) { return p.body->transform.localPosition.x == 0.0f; }},
+    {"held before the first key", R"({"target": "body", "property": "position.z", "keys": [[0.5, 3], [1, 6]]})",
+     0.2f, Nothing, [](const Puppet& p) { return p.body->transform.localPosition.z == 3.0f; }},
+    {"held after the last key", R"({"target": "body", "property": "position.z", "keys": [[0.5, 3], [1, 6]]})",
+     1.9f, Nothing, [](const Puppet& p) { return p.body->transform.localPosition.z == 6.0f; }},
+};
+
+void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
+
+class AnimatorTrackCases : public ::testing::TestWithParam<TrackCase> {
+protected:
+    App app;
+};
+
+TEST_P(AnimatorTrackCases, WritesTheSampledValue) {
+    const TrackCase& c = GetParam();
+    Puppet p = MakePuppet(app, OneTrackController(c.track));
+    c.before(p);
+    const std::size_t logBefore = app.log().Count();
+    p.animator->Advance(c.at, c.at);
+    EXPECT_TRUE(c.check(p)) << c.name;
+    EXPECT_EQ(app.log().Count(), logBefore) << c.name << ": " << app.log().Lines().back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, AnimatorTrackCases, ::testing::ValuesIn(kTrackCases),
+                         [](const auto& caseInfo) { return "t" + std::to_string(caseInfo.index); });
+
+class AnimatorTrackTest : public ::testing::Test {
+protected:
+    App app;
+};
+
+TEST_F(AnimatorTrackTest, LoopingTrackWrapsAndFramesAdvanceIt) {
+    Puppet p = MakePuppet(app, OneTrackController(
+                                   R"({"target": "body", "property": "position.x", "keys": [[0, 0], [1, 10], [2, 0]]})", true));
+    test::StepFrames(app, 30);  // 0.5 s
+    EXPECT_NEAR(p.body->transform.localPosition.x, 5.0f, 1e-3);
+    test::StepFrames(app, 120);  // 2.5 s: half a second into the second loop
+    EXPECT_NEAR(p.body->transform.localPosition.x, 5.0f, 1e-3);
+    test::StepFrames(app, 30);  // 3 s
+    EXPECT_NEAR(p.body->transform.localPosition.x, 10.0f, 1e-3);
+}
+
+TEST_F(AnimatorTrackTest, MissingTargetsAndFieldsAreReportedOnceAndTheRestStillPlays) {
+    Puppet p = MakePuppet(app, OneTrackController(
+                                   R"({"target": "body/hand", "property": "position", "keys": [[0, [1, 1, 1]]]},
+                                      {"target": "body", "property": "Light.intensity", "keys": [[0, 1]]},
+                                      {"target": "body", "property": "MeshRenderer.material", "keys": [[0, 1]]},
+                                      {"target": "body", "property": "position.y", "keys": [[0, 0], [2, 2]]})"));
+    const std::size_t before = app.log().Count();
+    for (int i = 0; i < 5; ++i) p.animator->Advance(0.2f, 0.2f);
+    EXPECT_NEAR(p.body->transform.localPosition.y, 1.0f, 1e-4);
+    const auto lines = app.log().Lines();
+    ASSERT_EQ(lines.size(), before + 3);
+    EXPECT_NE(lines[before].find("body/hand"), std::string::npos) << lines[before];
+    EXPECT_NE(lines[before + 1].find("Light.intensity"), std::string::npos) << lines[before + 1];
+    EXPECT_NE(lines[before + 2].find("MeshRenderer.material"), std::string::npos) << lines[before + 2];
+}
+
+TEST_F(AnimatorTrackTest, ValuesStayAsLastWrittenAfterTheStateIsLeft) {
+    Puppet p = MakePuppet(app, R"({"states": [
+        {"name": "grow", "clip": {"length": 1, "tracks": [{"property": "scale", "keys": [[0, [1, 1, 1]], [1, [2, 2, 2]]]}]},
+         "transitions": [{"to": "rest", "exitTime": 1}]},
+        {"name": "rest"}]})");
+    p.animator->Advance(0.6f, 0.6f);
+    p.animator->Advance(0.6f, 0.6f);  // leaves at 1.0 in the middle of the frame
+    EXPECT_TRUE(p.animator->IsInState("rest"));
+    EXPECT_TRUE(Near(p.rig->transform.localScale, {2, 2, 2})) << "the final pose of the state left";
+    p.animator->Advance(1.0f, 1.0f);
+    EXPECT_TRUE(Near(p.rig->transform.localScale, {2, 2, 2}));
+}
+
+TEST_F(AnimatorTrackTest, CopiesAnimateTheirOwnChildrenNotTheTemplates) {
+    GameObject* holder = app.CreateTemplate("holder");
+    Puppet templ = MakePuppet(app, OneTrackController(R"({"target": "body", "property": "MeshRenderer.color",
+        "keys": [[0, "#FF0000"], [2, "#0000FF"]]})"), holder);
+    templ.animator->Advance(0.0f, 0.0f);  // binds the template's own child
+    GameObject* copy = app.Instantiate(*templ.rig);
+    copy->GetComponent<Animator>()->Advance(2.0f, 2.0f);
+    EXPECT_TRUE(Near(copy->Find("body")->GetComponent<MeshRenderer>()->color, {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(templ.renderer->color, {1, 0, 0, 1}));
+}
+
+TEST_F(AnimatorTrackTest, ATrackThatHidesTheAnimatorsOwnObjectEndsItsFrame) {
+    Puppet p = MakePuppet(app, OneTrackController(R"({"property": "active", "keys": [[0, true], [1, false]]},
+        {"target": "body", "property": "position.x", "keys": [[0, 0], [2, 2]]})"));
+    test::StepFrames(app, 1);
+    app.Step(0.3f);
+    app.Step(0.3f);
+    app.Step(0.3f);
+    app.Step(0.3f);
+    EXPECT_FALSE(p.rig->activeSelf());
+    test::StepFrames(app, 10);
+    p.rig->SetActive(true);
+    EXPECT_TRUE(p.animator->IsInState("s"));
+    EXPECT_FLOAT_EQ(p.animator->StateTime(), 0.0f) << "rewound by its deactivation";
+}
+
+}  // namespace
+}  // namespace tw
