@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/animation/AnimationTestParts.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/animation/ControllerLoader.h"
+#include "platform/template/ComponentRegistry.h"
 #include "support/Frames.h"
 
 namespace tw {
@@ -185,6 +187,18 @@ TEST_F(ControllerFileTest, TemplatesSetTheControllerThroughTheFieldTable) {
     animator->VisitFields(setter);
     EXPECT_EQ(animator->speed, 0.25f);
     EXPECT_TRUE(animator->IsInState("shut"));
+}
+
+TEST_F(ControllerFileTest, TextAssetsCanNameTheAnimatorType) {
+    Write("animation/door.json", kDoor);
+    RegisterAnimationComponentTypes();
+    std::unique_ptr<Component> made = CreateComponent("Animator");
+    auto* animator = dynamic_cast<Animator*>(made.get());
+    ASSERT_NE(animator, nullptr);
+    GameObject* door = app_.CreateObject("door");
+    animator = static_cast<Animator*>(door->AddComponent(std::move(made)));
+    animator->controller = "animation/door.json";
+    EXPECT_EQ(animator->CurrentStateName(), "shut");
 }
 
 TEST_F(ControllerFileTest, AChangedFileIsReadAgain) {
