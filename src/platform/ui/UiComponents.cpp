@@ -1,5 +1,6 @@
 #include "platform/ui/UiComponents.h"
 
+#include "platform/app/App.h"
 #include "platform/template/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -32,6 +33,15 @@ void RegisterUiComponentTypes() {
     RegisterComponentType<ScrollRect>("ScrollRect");
     RegisterComponentType<EventSystem>("EventSystem");
     RegisterComponentType<LogConsole>("LogConsole");
+}
+
+void InstallUi(App& app) {
+    RegisterUiComponentTypes();
+    if (!EventSystem::Instance()) {
+        GameObject* object = app.CreateObject("EventSystem");
+        object->AddComponent<EventSystem>();
+    }
+    InstallLogConsole(app);
 }
 
 }  // namespace tw
