@@ -42,7 +42,11 @@ public:
 
     // What Awake saw, so tests can check that loaders set fields before the object wakes.
     int countAtAwake = -1;
-    void Awake() override { countAtAwake = count; }
+    GameObject* targetAtAwake = nullptr;
+    void Awake() override {
+        countAtAwake = count;
+        targetAtAwake = target.Get();
+    }
 
     void VisitFields(FieldVisitor& v) override {
         v.Field("flag", flag);
