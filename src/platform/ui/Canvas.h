@@ -3,7 +3,8 @@
 //
 // A Canvas makes its object the root of a screen-space overlay: drawn over the scene, on
 // the whole screen. Root canvases are drawn in sortingOrder (higher in front; equal orders
-// in hierarchy order). A canvas below another canvas is part of the outer one.
+// in hierarchy order, objects kept across scene loads first). A canvas below another
+// canvas is simply part of the outer one: its own sortingOrder is not used.
 //
 // The CanvasScaler on a canvas object sets how many pixels one canvas unit is. The UI is
 // laid out for a portrait phone: with scaleWithScreenSize the canvas is sized from its

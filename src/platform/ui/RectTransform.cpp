@@ -31,9 +31,7 @@ void RectTransform::Stretch() {
 
 std::optional<UiRect> RectTransform::ScreenRect(glm::vec2 screenSize) const {
     if (!HasOwner()) return std::nullopt;
-    const std::optional<UiNode> node = NodeOf(gameObject(), screenSize);
-    if (!node) return std::nullopt;
-    return node->Screen();
+    return ScreenRectOf(gameObject(), screenSize);
 }
 
 std::optional<UiRect> RectTransform::ScreenRect() const { return ScreenRect(CurrentScreenSize()); }
@@ -106,6 +104,13 @@ std::optional<UiNode> NodeOf(const GameObject& object, glm::vec2 screenSize) {
     }
     return node;
 }
+
+std::optional<UiRect> ScreenRectOf(const GameObject& object, glm::vec2 screenSize) {
+    if (const std::optional<UiNode> node = NodeOf(object, screenSize)) return node->Screen();
+    return std::nullopt;
+}
+
+std::optional<UiRect> ScreenRectOf(const GameObject& object) { return ScreenRectOf(object, CurrentScreenSize()); }
 
 glm::vec2 CurrentScreenSize() {
     if (App* app = App::TryCurrent())

@@ -68,6 +68,11 @@ UiNode ChildNode(const UiNode& parent, const GameObject& child);
 // layout groups on the way arranged first; none when it is not under a canvas.
 std::optional<UiNode> NodeOf(const GameObject& object, glm::vec2 screenSize);
 
+// The rectangle of any UI object in screen pixels (none when not under a canvas); the
+// running app's screen when no size is given.
+std::optional<UiRect> ScreenRectOf(const GameObject& object, glm::vec2 screenSize);
+std::optional<UiRect> ScreenRectOf(const GameObject& object);
+
 // The outermost canvas above the object (or on it), enabled or not; null when none.
 Canvas* RootCanvasOf(const GameObject& object);
 

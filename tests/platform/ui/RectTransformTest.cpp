@@ -110,6 +110,7 @@ TEST_F(RectTransformTest, OffsetsInsetAStretchedRectangleAndPlainObjectsFillThei
     ExpectRect(rt->ScreenRect({790, 1136}), {16, 24, 758, 1072});
 
     GameObject* plain = app.CreateObject("plain", panel);  // no RectTransform
+    ExpectRect(ScreenRectOf(*plain, {790, 1136}), {16, 24, 758, 1072});
     GameObject* inner = app.CreateObject("inner", plain);
     auto* innerRect = inner->AddComponent<RectTransform>();
     innerRect->Stretch();
