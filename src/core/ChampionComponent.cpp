@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ChampionLinks.h"
+#include "core/ChampionSetup.h"
 #include "data/RepositoryManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "platform/log/DevLog.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/scene/Math.h"
@@ -46,6 +48,28 @@ ChampionModel FallbackChampion(const std::string& id) {
     m.speed = 3;
     m.step = 2;
     return m;
+}
+
+// The burnt look when the run controller names none.
+constexpr const char* kDefaultBlackMaterial = "champion_black";
+
+// A death effect goes away once its particles are done; a looping one stays with the scene.
+void DestroyWhenSpent(GameObject& effect) {
+    float life = 0.0f;
+    for (const ParticleSystem* ps : effect.GetComponentsInChildren<ParticleSystem>(true)) {
+        if (ps->looping) return;
+        life = std::max(life, ps->duration + ps->startLifetime);
+    }
+    if (life > 0.0f) Destroy(&effect, life);
+}
+
+// Places an instance of an effect template a unit above the champion.
+void SpawnEffect(const Ref<GameObject>& effectTemplate, const glm::vec3& championPosition) {
+    const GameObject* effect = effectTemplate.Get();
+    if (!effect) return;
+    GameObject* instance = Instantiate(*effect);
+    instance->transform.SetPosition(championPosition + glm::vec3(0.0f, 1.0f, 0.0f));
+    DestroyWhenSpent(*instance);
 }
 
 // "<size=50>+N</size>" after the stored count while the run has collected any.
@@ -416,25 +440,20 @@ void ChampionComponent::SetDamageMaterial() { SetRenderersMaterial(damagedMateri
 void ChampionComponent::SetOriginalMaterial() { SetRenderersMaterial(originalMaterial); }
 
 void ChampionComponent::MakeMaterialBlack() {
-    if (PlayManager* pm = _pm.get()) SetRenderersMaterial(pm->blackMaterial);
+    PlayManager* pm = _pm.get();
+    SetRenderersMaterial(pm && !pm->blackMaterial.empty() ? pm->blackMaterial : kDefaultBlackMaterial);
 }
 
 void ChampionComponent::MakeExplosionEffect() {
     Log("ChampionComponent.MakeExplosionEffect()");
     champion_links::PlaySound("damage_8bit");
-    if (const GameObject* effect = explosionEffect.Get()) {
-        GameObject* instance = Instantiate(*effect);
-        instance->transform.SetPosition(transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
-    }
+    SpawnEffect(explosionEffect, transform().position());
 }
 
 void ChampionComponent::MakeBurnEffect() {
     Log("ChampionComponent.MakeBurnEffect()");
     champion_links::PlaySound("damage_8bit");
-    if (const GameObject* effect = burnEffect.Get()) {
-        GameObject* instance = Instantiate(*effect);
-        instance->transform.SetPosition(transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
-    }
+    SpawnEffect(burnEffect, transform().position());
     if (!originalMaterial.empty()) GetMaterial(originalMaterial)->color = Color::White();
 }
 
@@ -446,7 +465,10 @@ void ChampionComponent::SetIdleSpeed() {}
 // ---------------------------------------------------------------------------------------
 // Engine hooks
 
-void ChampionComponent::Awake() { RegisterChampionDump(); }
+void ChampionComponent::Awake() {
+    EnsureChampionMaterials();
+    RegisterChampionDump();
+}
 
 void ChampionComponent::VisitFields(FieldVisitor& v) {
     v.Field("championId", championId);

@@ -1,7 +1,7 @@
 #pragma once
 // The few calls the champion makes into the HUD, the sound mixer and the game-over panel,
-// gathered in one place so the champion's rules read plainly and a missing piece of the
-// scene (a test with no HUD, a run with no mixer) is simply skipped.
+// gathered in one place so the champion's rules read plainly and a piece the scene does not
+// have (a test with no HUD, a run with no mixer) is simply skipped.
 #include <string>
 
 #include <glm/vec3.hpp>

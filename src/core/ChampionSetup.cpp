@@ -1,0 +1,37 @@
+#include "core/ChampionSetup.h"
+
+#include <memory>
+#include <string>
+
+#include "core/ChampionComponent.h"
+#include "platform/graphics/Material.h"
+#include "platform/template/ComponentRegistry.h"
+
+namespace tw {
+
+namespace {
+
+void DefineIfMissing(const std::string& name, Color color, bool useVertexColors, bool unlit) {
+    if (FindMaterial(name)) return;
+    auto material = std::make_shared<Material>();
+    material->name = name;
+    material->color = color;
+    material->useVertexColors = useVertexColors;
+    material->unlit = unlit;
+    AddMaterial(material);
+}
+
+}  // namespace
+
+void RegisterChampionComponentTypes() { RegisterComponentType<ChampionComponent>("ChampionComponent"); }
+
+void EnsureChampionMaterials() {
+    DefineIfMissing("champion_original", Color::White(), true, false);
+    // A blink reads as a bright red flash over the whole figure.
+    DefineIfMissing("champion_damaged", Color::FromBytes(0xFF, 0x5A, 0x5A), false, true);
+    // Charcoal rather than pure black, so the burnt figure still shows its shape.
+    DefineIfMissing("champion_black", Color::FromBytes(0x2B, 0x26, 0x22), false, false);
+    DefineIfMissing("champion_effect", Color::White(), true, true);
+}
+
+}  // namespace tw

@@ -1,0 +1,14 @@
+#pragma once
+// Puts the champion into the game: its component type for template files and the looks its
+// templates name (the blink, the burnt look and the effects' material).
+namespace tw {
+
+// Registers ChampionComponent by name.
+void RegisterChampionComponentTypes();
+
+// Defines the champion materials that nothing else has defined yet: "champion_original"
+// (the figure's own colours), "champion_damaged" (the blink), "champion_black" (burnt) and
+// "champion_effect" (death effects). A theme or a test that defines one first keeps its own.
+void EnsureChampionMaterials();
+
+}  // namespace tw
