@@ -57,8 +57,8 @@ VALUES
     -- Rewards for run counts; never sold, never drawn.
     (17, 'macbook',     'Macbook',      'Machine',   'desert',  3, 4, 4, 2, 0, 0, 0, 0, 1,  0, 'Awarded after 50 runs. Boots up fast.'),
     (18, 'qubicle',     'Qubicle',      'Machine',   'snow',    4, 4, 3, 3, 0, 0, 0, 0, 1,  0, 'Awarded after 100 runs. Square in every way.'),
-    (19, 'brassling',   'Brassling',    'Construct', 'volcano', 5, 5, 3, 3, 0, 0, 0, 0, 1,  0, 'Awarded after 500 runs. Ticks, whirs, endures.'),
-    (20, 'varrow',      'Varrow',       'Legend',    'forest',  4, 6, 5, 3, 0, 0, 0, 0, 1,  0, 'Awarded after 1000 runs. Few have seen it walk.'),
+    (19, 'brassling',   'Brassling',    'Construct', 'volcano', 5, 5, 3, 3, 0, 0, 1, 0, 1,  0, 'Awarded after 500 runs. Ticks, whirs, endures.'),
+    (20, 'varrow',      'Varrow',       'Legend',    'forest',  4, 6, 5, 3, 0, 0, 1, 0, 1,  0, 'Awarded after 1000 runs. Few have seen it walk.'),
     -- Retired: kept in the file but not loaded (use = 0).
     (99, 'ghost',       'Ghost',        'Spirit',    'forest',  3, 3, 3, 2, 0, 0, 1, 0, 0,  0, '');
 

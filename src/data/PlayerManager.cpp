@@ -95,6 +95,7 @@ LocalDateTime PlayerManager::GetLastGiftDateTimeFromDB() {
 
 void PlayerManager::SetLastGiftDateTimeFromDB(LocalDateTime dateTime) {
     if (DBManager* db = Database()) db->SetLastGiftDateTime(dateTime);
+    lastGiftDateTime = dateTime;  // so the diagnostics show the last claim, not the start-up value
 }
 
 void PlayerManager::SetStatistic(const std::string& key, int value) {

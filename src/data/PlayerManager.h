@@ -19,7 +19,7 @@ public:
     std::int32_t coin = 0;
     std::int32_t gem = 0;
     std::int32_t ticket = 0;  // below 0 after a run started with no ticket left
-    LocalDateTime lastGiftDateTime{};
+    LocalDateTime lastGiftDateTime{};  // as read at start-up, then as last stored
     std::map<std::string, PlayerAchievementModel> playerAchievementDictionary;
 
     void VisitFields(FieldVisitor& v) override {
