@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "platform/app/App.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -13,9 +14,14 @@ namespace tw {
 
 namespace {
 
+struct CachedClip {
+    std::unique_ptr<AudioClip> clip;     // null: tried and failed
+    std::optional<SoundRecipe> recipe;   // kept while the clip waits to be rendered
+};
+
 struct AudioState {
     std::unique_ptr<AudioDevice> device = std::make_unique<NullAudioDevice>();
-    std::map<std::string, std::unique_ptr<AudioClip>> clips;  // null: tried and failed
+    std::map<std::string, CachedClip> clips;
     std::array<bool, kAudioChannels> taken{};
 };
 
@@ -42,30 +48,45 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     AudioState& s = State();
     s.device.reset();  // close the old output before the new one opens
     s.device = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+    // Clips loaded for silent output get their sound now that someone will hear it.
+    if (!s.device->NeedsSamples()) return;
+    for (auto& [name, cached] : s.clips) {
+        if (!cached.recipe) continue;
+        if (cached.clip) *cached.clip = Synthesize(*cached.recipe);
+        cached.recipe.reset();
+    }
 }
 
 AudioClip* LoadClip(const std::string& name) {
-    auto& clips = State().clips;
-    if (const auto found = clips.find(name); found != clips.end()) return found->second.get();
-    std::unique_ptr<AudioClip> clip;
+    AudioState& s = State();
+    if (const auto found = s.clips.find(name); found != s.clips.end()) return found->second.clip.get();
+    CachedClip cached;
     if (!PlainName(name)) {
         Log("sound: bad clip name \"" + name + "\"");
     } else {
         std::string error;
-        if (const auto recipe = ReadSoundRecipeFile(SoundFolder() / (name + ".json"), &error))
-            clip = std::make_unique<AudioClip>(Synthesize(*recipe));
-        else
+        if (auto recipe = ReadSoundRecipeFile(SoundFolder() / (name + ".json"), &error)) {
+            // Silent output only needs the length; rendering the music alone takes a while.
+            if (s.device->NeedsSamples()) {
+                cached.clip = std::make_unique<AudioClip>(Synthesize(*recipe));
+            } else {
+                cached.clip = std::make_unique<AudioClip>(DescribeClip(*recipe));
+                cached.recipe = std::move(recipe);
+            }
+        } else {
             Log("sound: " + error);
+        }
     }
-    return clips.emplace(name, std::move(clip)).first->second.get();
+    return s.clips.emplace(name, std::move(cached)).first->second.clip.get();
 }
 
 AudioClip* AddClip(AudioClip clip) {
-    auto& slot = State().clips[clip.name];
+    CachedClip& slot = State().clips[clip.name];
+    slot.recipe.reset();
     clip.id = AudioClip::NewId();  // devices must not reuse what they made of the old one
-    if (slot) *slot = std::move(clip);
-    else slot = std::make_unique<AudioClip>(std::move(clip));
-    return slot.get();
+    if (slot.clip) *slot.clip = std::move(clip);
+    else slot.clip = std::make_unique<AudioClip>(std::move(clip));
+    return slot.clip.get();
 }
 
 void ClearClipCache() { State().clips.clear(); }

@@ -15,8 +15,10 @@ AudioDevice& Audio();
 void SetAudioDevice(std::unique_ptr<AudioDevice> device);
 
 // The clip named `name`: rendered from <assets>/sounds/<name>.json on first use and kept
-// for the rest of the process. A missing or broken recipe writes one log line and gives
-// null (also on later calls, without another line).
+// for the rest of the process. While the output is silent (NeedsSamples() false) the clip
+// has its length but no samples; installing a real device renders it in place. A missing
+// or broken recipe writes one log line and gives null (also on later calls, without
+// another line).
 AudioClip* LoadClip(const std::string& name);
 // Files a clip made elsewhere under its own name; a clip already filed under that name is
 // overwritten in place, so pointers to it stay valid.

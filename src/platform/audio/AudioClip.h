@@ -15,6 +15,8 @@ struct AudioClip {
     int channels = 1;                 // 1 mono, 2 stereo (left, right interleaved)
     int sampleRate = kAudioSampleRate;
     std::vector<float> samples;       // full scale is -1..1
+    // A clip made for silent output has no samples, only its length in frames.
+    std::size_t unrenderedFrames = 0;
     std::uint64_t id = NewId();       // identity for device-side caches
 
     AudioClip() = default;
@@ -22,7 +24,11 @@ struct AudioClip {
     static AudioClip FromPcm16(std::string clipName, int channelCount, const std::vector<std::int16_t>& pcm);
 
     // Sample frames (one sample per channel each).
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        if (samples.empty()) return unrenderedFrames;
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
+    bool rendered() const { return !samples.empty() || unrenderedFrames == 0; }
     // Length in seconds at pitch 1.
     float length() const;
     // Rounded and clamped 16-bit samples, same layout.

@@ -19,6 +19,8 @@ public:
     // Starts output; false means the device stays silent (calls are still accepted).
     virtual bool Open() = 0;
     virtual bool IsOpen() const = 0;
+    // False for outputs that only keep time: clips for them need no samples.
+    virtual bool NeedsSamples() const { return true; }
 
     // Channels are 0 .. kAudioChannels - 1; anything else is ignored. Playing on a channel
     // replaces what it played. Volume is 0..1; a pitch above 1 plays faster and higher.

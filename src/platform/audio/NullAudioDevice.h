@@ -20,6 +20,7 @@ public:
     std::string_view Name() const override { return "null"; }
     bool Open() override { return true; }
     bool IsOpen() const override { return true; }
+    bool NeedsSamples() const override { return false; }
 
     void Play(int channel, const AudioClip& clip, float volume, float pitch, bool loop) override;
     bool IsPlaying(int channel) const override;

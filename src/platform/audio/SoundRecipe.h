@@ -139,6 +139,9 @@ std::optional<SoundRecipe> ReadSoundRecipeFile(const std::filesystem::path& file
 // Renders a recipe. Effects end when their last layer does; music is one whole loop whose
 // end joins its start without a seam (tails that run past the end sound at the start).
 AudioClip Synthesize(const SoundRecipe& recipe);
+// The clip Synthesize would make, its length and channels only, without the work of
+// rendering: what silent output needs.
+AudioClip DescribeClip(const SoundRecipe& recipe);
 
 // "C4" -> 261.63 Hz, "A#3", "Bb5"; none for anything else.
 std::optional<float> NoteFrequency(std::string_view noteName);

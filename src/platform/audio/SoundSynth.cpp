@@ -51,17 +51,19 @@ struct Voice {
     std::uint32_t seed = 1;
 };
 
+// Level while the key is held, `x` seconds after it went down.
+double HeldLevel(const Envelope& e, double attack, double x) {
+    if (x < attack) return x / attack;
+    x -= attack;
+    if (x < e.decay) return 1.0 - (1.0 - e.sustain) * (x / e.decay);
+    return e.sustain;
+}
+
 double EnvelopeAt(const Envelope& e, double attack, double release, double t, double gate) {
-    auto held = [&](double x) {
-        if (x < attack) return x / attack;
-        x -= attack;
-        if (x < e.decay) return 1.0 - (1.0 - e.sustain) * (x / e.decay);
-        return static_cast<double>(e.sustain);
-    };
-    if (t < gate) return held(t);
+    if (t < gate) return HeldLevel(e, attack, t);
     const double x = (t - gate) / release;
     if (x >= 1.0) return 0.0;
-    return held(gate) * (1.0 - x) * (1.0 - x);
+    return HeldLevel(e, attack, gate) * (1.0 - x) * (1.0 - x);
 }
 
 double Interpolate(double from, double to, double f, Sweep sweep) {
@@ -70,35 +72,67 @@ double Interpolate(double from, double to, double f, Sweep sweep) {
     return from * std::pow(to / from, f);
 }
 
+// sin(2 pi phase) for phase in [0, 1), to about -100 dB: the music renders thousands of
+// voices, and this is most of the work.
+double Sine(double phase) {
+    double t = phase - std::floor(phase + 0.5);  // -0.5 .. 0.5
+    if (t > 0.25) t = 0.5 - t;
+    else if (t < -0.25) t = -0.5 - t;
+    const double x = kTwoPi * t;
+    const double x2 = x * x;
+    return x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+}
+
+// How long a voice is worth rendering: a voice that decays to a sustain of 0 is silent
+// from then on, whatever the note's value.
+double AudibleLength(const Voice& v, double attack) {
+    const Envelope& e = v.layer->envelope;
+    if (e.sustain > 0.0f) return v.length;
+    return std::min(v.length, attack + e.decay);
+}
+
 std::vector<float> RenderVoice(const Voice& v) {
     const SynthLayer& l = *v.layer;
-    const std::size_t frames = static_cast<std::size_t>(std::ceil(v.length * kRate));
-    std::vector<float> out(frames);
     const double attack = std::max<double>(l.envelope.attack, kMinAttack);
     const double release = v.release;
+    const auto frames = static_cast<std::size_t>(std::ceil(AudibleLength(v, attack) * kRate));
+    std::vector<float> out(frames);
     const double cutoffFrom = l.lowpass;
     const double cutoffTo = l.lowpassEnd ? *l.lowpassEnd : l.lowpass;
+    const bool sweeping = v.freq != v.freqEnd;
+    const bool vibrato = l.vibratoDepth != 0.0f && l.vibratoRate > 0.0f;
     Noise noise(v.seed);
     double phase = l.wave == Wave::saw ? 0.5 : 0.0;  // every wave starts at 0
     float held = noise.Next();
     double lp1 = 0.0, lp2 = 0.0, coefficient = 1.0;
+    // The sweep moves the pitch by the same step (linear) or ratio (exp) every frame.
+    const double sweepFrames = std::max(1.0, v.length * kRate);
+    const bool expSweep = l.sweep == Sweep::exp && v.freq > 0.0 && v.freqEnd > 0.0;
+    const double sweepStep = !sweeping ? 0.0
+                             : expSweep ? std::pow(v.freqEnd / v.freq, 1.0 / sweepFrames)
+                                        : (v.freqEnd - v.freq) / sweepFrames;
+    const auto sweepEnd = static_cast<std::size_t>(sweepFrames);
+    double f = v.freq;
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double progress = std::min(1.0, t / v.length);
-        double f = Interpolate(v.freq, v.freqEnd, progress, l.sweep);
-        if (l.vibratoDepth != 0.0f) f *= std::pow(2.0, l.vibratoDepth / 12.0 * std::sin(kTwoPi * l.vibratoRate * t));
-        const double dt = std::clamp(f / kRate, 0.0, 0.5);
+        const bool block = (i & 31) == 0;  // the filter's cutoff is refreshed every 32 frames
+        if (sweeping && i > 0 && i <= sweepEnd) f = expSweep ? f * sweepStep : f + sweepStep;
+        double fi = f;
+        if (vibrato) fi *= std::exp2(l.vibratoDepth / 12.0 * Sine(std::fmod(l.vibratoRate * t, 1.0)));
+        const double dt = std::clamp(fi / kRate, 0.0, 0.5);
         double s = 0.0;
         switch (l.wave) {
-            case Wave::sine: s = std::sin(kTwoPi * phase); break;
-            case Wave::triangle: s = 4.0 * std::fabs(std::fmod(phase + 0.75, 1.0) - 0.5) - 1.0; break;
+            case Wave::sine: s = Sine(phase); break;
+            case Wave::triangle: s = 4.0 * std::fabs((phase < 0.25 ? phase + 0.75 : phase - 0.25) - 0.5) - 1.0; break;
             case Wave::saw: s = 2.0 * phase - 1.0 - Blep(phase, dt); break;
-            case Wave::square:
+            case Wave::square: {
                 // Centred, so a narrow pulse carries no DC offset.
-                s = (phase < l.duty ? 1.0 : -1.0) + Blep(phase, dt) - Blep(std::fmod(phase + 1.0 - l.duty, 1.0), dt) -
+                const double fall = phase + 1.0 - l.duty;
+                s = (phase < l.duty ? 1.0 : -1.0) + Blep(phase, dt) - Blep(fall >= 1.0 ? fall - 1.0 : fall, dt) -
                     (2.0 * l.duty - 1.0);
                 break;
-            case Wave::noise: s = f > 0.0 ? held : noise.Next(); break;
+            }
+            case Wave::noise: s = fi > 0.0 ? held : noise.Next(); break;
         }
         phase += dt;
         if (phase >= 1.0) {
@@ -106,7 +140,8 @@ std::vector<float> RenderVoice(const Voice& v) {
             held = noise.Next();
         }
         if (cutoffFrom > 0.0) {
-            if ((i & 31) == 0) {
+            if (block) {
+                const double progress = std::min(1.0, t / v.length);
                 const double fc = std::min(Interpolate(cutoffFrom, cutoffTo, progress, Sweep::exp), kRate * 0.45);
                 coefficient = 1.0 - std::exp(-kTwoPi * fc / kRate);
             }
@@ -161,10 +196,24 @@ Voice EffectVoice(const SynthLayer& l, std::uint32_t seed) {
     return v;
 }
 
-void RenderEffect(const SoundRecipe& r, std::vector<float>& buffer, int channels) {
+std::size_t BeatFrame(const SoundRecipe& r, double beat) {
+    return static_cast<std::size_t>(std::llround(beat * r.SecondsPerBeat() * kRate));
+}
+
+// Frames of the rendered clip: up to the end of the last layer, or the whole loop.
+std::size_t ClipFrames(const SoundRecipe& r) {
+    if (r.kind == SoundRecipe::Kind::music) {
+        double totalBeats = 0.0;
+        for (const std::string& s : r.form) totalBeats += r.sections.at(s).beats;
+        return BeatFrame(r, totalBeats);
+    }
     double end = 0.0;
     for (const SynthLayer& l : r.layers) end = std::max(end, static_cast<double>(l.start) + l.length);
-    buffer.assign(static_cast<std::size_t>(std::ceil(end * kRate)) * static_cast<std::size_t>(channels), 0.0f);
+    return static_cast<std::size_t>(std::ceil(end * kRate));
+}
+
+void RenderEffect(const SoundRecipe& r, std::vector<float>& buffer, int channels) {
+    buffer.assign(ClipFrames(r) * static_cast<std::size_t>(channels), 0.0f);
     for (std::size_t i = 0; i < r.layers.size(); ++i) {
         const SynthLayer& l = r.layers[i];
         const std::vector<float> voice = RenderVoice(EffectVoice(l, r.seed + static_cast<std::uint32_t>(i) * 7919u));
@@ -174,10 +223,7 @@ void RenderEffect(const SoundRecipe& r, std::vector<float>& buffer, int channels
 
 void RenderMusic(const SoundRecipe& r, std::vector<float>& buffer, int channels) {
     const double spb = r.SecondsPerBeat();
-    double totalBeats = 0.0;
-    for (const std::string& s : r.form) totalBeats += r.sections.at(s).beats;
-    const auto frameAt = [&](double beat) { return static_cast<std::size_t>(std::llround(beat * spb * kRate)); };
-    buffer.assign(frameAt(totalBeats) * static_cast<std::size_t>(channels), 0.0f);
+    buffer.assign(ClipFrames(r) * static_cast<std::size_t>(channels), 0.0f);
     std::uint32_t seed = r.seed;
     double sectionStart = 0.0;
     for (const std::string& name : r.form) {
@@ -198,7 +244,7 @@ void RenderMusic(const SoundRecipe& r, std::vector<float>& buffer, int channels)
                         v.length = v.gate + v.release;
                         v.seed = seed++;
                         const float level = instrument.gain * track.gain * note.velocity;
-                        MixInto(buffer, channels, frameAt(sectionStart + note.beat), RenderVoice(v), level,
+                        MixInto(buffer, channels, BeatFrame(r, sectionStart + note.beat), RenderVoice(v), level,
                                 std::clamp(track.pan + l.pan, -1.0f, 1.0f), true);
                     }
                 }
@@ -225,6 +271,12 @@ AudioClip Synthesize(const SoundRecipe& recipe) {
         for (float& s : buffer) s *= scale;
     }
     return AudioClip(recipe.name, channels, std::move(buffer));
+}
+
+AudioClip DescribeClip(const SoundRecipe& recipe) {
+    AudioClip clip(recipe.name, recipe.Stereo() ? 2 : 1, {});
+    clip.unrenderedFrames = ClipFrames(recipe);
+    return clip;
 }
 
 }  // namespace tw
