@@ -21,47 +21,46 @@ AnimatorTriggerListener& TriggerListener() {
     return listener;
 }
 
-// Writes one sampled value into the field a track names, whatever its type.
-class FieldWriter final : public FieldVisitor {
+// Reads or writes one field reached by name, whatever its type, channel by channel: bit i
+// of `channels` stands for x/r, y/g, z/b, w/a; bools, integers, floats and enumerations are
+// channel 0; rotations are Euler degrees.
+class FieldAccess final : public FieldVisitor {
 public:
-    enum class Result { notFound, wrote, mismatch };
+    enum class Result { notFound, done, mismatch };
 
-    FieldWriter(const AnimationTrack& track, const glm::vec4& value) : track_(track), v_(value) {}
+    // Reads the whole value.
+    explicit FieldAccess(std::string_view name) : name_(name), reading_(true) {}
+    // Writes the given channels of `value`; a `width` above 0 also asks for a field of that
+    // many channels (a colour takes 3 or 4).
+    FieldAccess(std::string_view name, const glm::vec4& value, unsigned channels, int width)
+        : name_(name), value_(value), channels_(channels), width_(width) {}
+
     Result result() const { return result_; }
+    const glm::vec4& value() const { return value_; }
 
     void Field(std::string_view name, bool& f) override {
-        if (Scalar(name)) f = v_.x >= 0.5f;
+        Scalar(name, f ? 1.0f : 0.0f, [&f](float v) { f = v >= 0.5f; });
     }
     void Field(std::string_view name, int& f) override {
-        if (Scalar(name)) f = static_cast<int>(std::lround(v_.x));
+        Scalar(name, static_cast<float>(f), [&f](float v) { f = static_cast<int>(std::lround(v)); });
     }
     void Field(std::string_view name, float& f) override {
-        if (Scalar(name)) f = v_.x;
+        Scalar(name, f, [&f](float v) { f = v; });
     }
     void Field(std::string_view name, EnumField f) override {
-        if (Scalar(name)) f.set(static_cast<int>(std::lround(v_.x)));
+        Scalar(name, static_cast<float>(f.get()), [&f](float v) { f.set(static_cast<int>(std::lround(v))); });
     }
-    void Field(std::string_view name, glm::vec2& f) override { Vector(name, f); }
-    void Field(std::string_view name, glm::vec3& f) override { Vector(name, f); }
+    void Field(std::string_view name, glm::vec2& f) override {
+        Channels(name, glm::vec4(f, 0, 0), 2, 2, [&f](const glm::vec4& v) { f = glm::vec2(v); });
+    }
+    void Field(std::string_view name, glm::vec3& f) override {
+        Channels(name, glm::vec4(f, 0), 3, 3, [&f](const glm::vec4& v) { f = glm::vec3(v); });
+    }
     void Field(std::string_view name, glm::quat& f) override {
-        if (!Matches(name)) return;
-        glm::vec3 euler = EulerAngles(f);
-        if (Vector(name, euler)) f = Euler(euler);
+        Channels(name, glm::vec4(EulerAngles(f), 0), 3, 3, [&f](const glm::vec4& v) { f = Euler(glm::vec3(v)); });
     }
     void Field(std::string_view name, Color& f) override {
-        if (!Matches(name)) return;
-        glm::vec4 c(f.r, f.g, f.b, f.a);
-        if (track_.channel >= 0) {
-            c[track_.channel] = v_.x;
-        } else if (track_.width == 4) {
-            c = v_;
-        } else if (track_.width == 3) {
-            c = glm::vec4(v_.x, v_.y, v_.z, f.a);  // [r, g, b] keeps the alpha
-        } else {
-            return Refuse();
-        }
-        f = Color{c.r, c.g, c.b, c.a};
-        result_ = Result::wrote;
+        Channels(name, glm::vec4(f.r, f.g, f.b, f.a), 4, 3, [&f](const glm::vec4& v) { f = Color{v.r, v.g, v.b, v.a}; });
     }
     void Field(std::string_view name, std::string&) override { RefuseIf(name); }
     void Field(std::string_view name, RefBase&) override { RefuseIf(name); }
@@ -69,42 +68,56 @@ public:
     void Field(std::string_view name, std::vector<std::string>&) override { RefuseIf(name); }
 
 private:
-    bool Matches(std::string_view name) const { return result_ != Result::wrote && name == track_.fieldName; }
-    void Refuse() {
-        if (result_ == Result::notFound) result_ = Result::mismatch;
-    }
+    bool Matches(std::string_view name) const { return result_ != Result::done && name == name_; }
     void RefuseIf(std::string_view name) {
-        if (Matches(name)) Refuse();
+        if (Matches(name)) result_ = Result::mismatch;
     }
-    bool Scalar(std::string_view name) {
-        if (!Matches(name)) return false;
-        if (track_.channel >= 0 || track_.width != 1) {
-            Refuse();
-            return false;
-        }
-        result_ = Result::wrote;
-        return true;
-    }
-    template <class V>
-    bool Vector(std::string_view name, V& f) {
-        if (!Matches(name)) return false;
-        constexpr int n = V::length();
-        if (track_.channel >= 0 && track_.channel < n) {
-            f[track_.channel] = v_.x;
-        } else if (track_.channel < 0 && track_.width == n) {
-            for (int i = 0; i < n; ++i) f[i] = v_[i];
+    template <class Set>
+    void Scalar(std::string_view name, float current, Set set) {
+        if (!Matches(name)) return;
+        if (reading_) {
+            value_ = glm::vec4(current, 0, 0, 0);
+        } else if (channels_ == 1u && width_ <= 1) {
+            set(value_.x);
         } else {
-            Refuse();
-            return false;
+            result_ = Result::mismatch;
+            return;
         }
-        result_ = Result::wrote;
-        return true;
+        result_ = Result::done;
+    }
+    template <class Set>
+    void Channels(std::string_view name, const glm::vec4& current, int n, int minWidth, Set set) {
+        if (!Matches(name)) return;
+        if (reading_) {
+            value_ = current;
+            result_ = Result::done;
+            return;
+        }
+        const unsigned all = (1u << n) - 1u;
+        if ((channels_ & ~all) != 0u || (width_ > 0 && (width_ < minWidth || width_ > n))) {
+            result_ = Result::mismatch;
+            return;
+        }
+        glm::vec4 next = current;
+        for (int i = 0; i < n; ++i)
+            if (channels_ & (1u << i)) next[i] = value_[i];
+        set(next);
+        result_ = Result::done;
     }
 
-    const AnimationTrack& track_;
-    glm::vec4 v_;
+    std::string_view name_;
+    glm::vec4 value_{0.0f};
+    unsigned channels_ = 0;
+    int width_ = 0;
+    bool reading_ = false;
     Result result_ = Result::notFound;
 };
+
+glm::vec3 Masked(glm::vec3 current, const glm::vec4& value, unsigned channels) {
+    for (int i = 0; i < 3; ++i)
+        if (channels & (1u << i)) current[i] = value[i];
+    return current;
+}
 
 }  // namespace
 
@@ -190,7 +203,6 @@ void Animator::ResetPlayback() {
     time_ = 0.0;
     firedUpTo_ = -1.0;
     ++serial_;
-    bindings_.clear();
 }
 
 void Animator::OnDisable() {
@@ -203,9 +215,14 @@ void Animator::EnsureEntered() {
     const bool has = EnsureController();
     if (controllerChanged_) {
         ResetPlayback();
+        bindings_.clear();  // they point at the old controller's properties
         controllerChanged_ = false;
     }
-    if (has && !entered_) Enter(controller_->defaultState, 0.0);
+    if (!has || entered_) return;
+    // Starting over: what the tracks wrote before goes back as it was.
+    bindings_.resize(controller_->properties.size());
+    RestoreOriginals();
+    Enter(controller_->defaultState, 0.0);
 }
 
 void Animator::Enter(std::size_t state, double time) {
@@ -281,6 +298,7 @@ bool Animator::StillPlaying(std::uint64_t serial) const { return IsAlive() && se
 void Animator::OnAnimate() { Advance(Time::deltaTime(), Time::unscaledDeltaTime()); }
 
 void Animator::Advance(float scaledDelta, float unscaledDelta) {
+    if (!HasOwner()) return;
     EnsureEntered();
     if (!entered_) return;
     const double animatorSpeed = std::max(0.0f, speed);
@@ -375,7 +393,7 @@ void Animator::ApplyTracks() {
         // At a loop's end exactly, show the end pose rather than the next loop's start.
         if (t < kEps && time_ > kEps) t = clip->length;
     }
-    if (bindings_.size() < controller_->trackCount) bindings_.resize(controller_->trackCount);
+    bindings_.resize(controller_->properties.size());
     const std::uint64_t serial = serial_;
     for (const AnimationTrack& track : clip->tracks) {
         ApplyTrack(track, static_cast<float>(t));
@@ -384,72 +402,94 @@ void Animator::ApplyTracks() {
 }
 
 void Animator::ApplyTrack(const AnimationTrack& track, float t) {
-    Binding& binding = bindings_[track.bindingIndex];
-    GameObject* target = ResolveTarget(track, binding);
-    if (!target) return;
-    const glm::vec4 v = track.Sample(t);
-    Transform& tf = target->transform;
-    switch (track.property) {
-        case TrackProperty::position:
-            if (track.channel >= 0) {
-                tf.localPosition[track.channel] = v.x;
-            } else {
-                tf.localPosition = glm::vec3(v);
-            }
-            break;
-        case TrackProperty::rotation:
-            if (track.channel >= 0) {
-                glm::vec3 euler = tf.localEulerAngles();
-                euler[track.channel] = v.x;
-                tf.SetLocalEulerAngles(euler);
-            } else {
-                tf.SetLocalEulerAngles(glm::vec3(v));
-            }
-            break;
-        case TrackProperty::scale:
-            if (track.channel >= 0) {
-                tf.localScale[track.channel] = v.x;
-            } else {
-                tf.localScale = glm::vec3(v);
-            }
-            break;
-        case TrackProperty::active: target->SetActive(v.x >= 0.5f); break;
-        case TrackProperty::field: WriteField(track, binding, *target, v); break;
+    const AnimatedProperty& property = controller_->properties[track.propertyIndex];
+    Binding& binding = bindings_[track.propertyIndex];
+    if (!Resolve(property, binding)) return;
+    if (!binding.captured) binding.captured = ReadProperty(property, binding, binding.original);
+    glm::vec4 value = track.Sample(t);
+    if (track.channel >= 0) {
+        const float v = value.x;
+        value = glm::vec4(0.0f);
+        value[track.channel] = v;
+    }
+    if (!WriteProperty(property, binding, value, track.Channels(), track.channel >= 0 ? 0 : track.width))
+        Warn(binding, property.Describe() + " does not take values like these");
+}
+
+void Animator::RestoreOriginals() {
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& binding = bindings_[i];
+        if (binding.captured && binding.target)
+            WriteProperty(controller_->properties[i], binding, binding.original, controller_->properties[i].channels, 0);
     }
 }
 
-GameObject* Animator::ResolveTarget(const AnimationTrack& track, Binding& binding) {
-    if (GameObject* known = binding.target.Get()) return known;
-    GameObject* found = track.target.empty() ? &gameObject() : gameObject().Find(track.target);
-    if (!found) {
-        Warn(binding, "no child object \"" + track.target + "\" for " + track.Describe());
-        return nullptr;
+bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
+    GameObject* target = binding.target.Get();
+    if (!target) {
+        target = property.target.empty() ? &gameObject() : gameObject().Find(property.target);
+        if (!target) {
+            Warn(binding, "no child object \"" + property.target + "\" for " + property.Describe());
+            return false;
+        }
+        binding.target = target;
+        binding.component.Reset();
     }
-    binding.target = found;
-    return found;
-}
-
-void Animator::WriteField(const AnimationTrack& track, Binding& binding, GameObject& target, const glm::vec4& value) {
-    if (Component* bound = binding.component.Get(); bound && &bound->gameObject() == &target) {
-        FieldWriter writer(track, value);
-        bound->VisitFields(writer);
-        if (writer.result() == FieldWriter::Result::wrote) return;
-    }
-    binding.component.Reset();
+    if (property.property != TrackProperty::field) return true;
+    if (Component* bound = binding.component.Get(); bound && &bound->gameObject() == target) return true;
     bool mismatch = false;
     std::vector<Ref<Component>> components;
-    for (const auto& c : target.components()) components.emplace_back(c.get());
+    for (const auto& c : target->components()) components.emplace_back(c.get());
     for (const Ref<Component>& c : components) {
-        if (!c || (!track.componentType.empty() && c->TypeName() != track.componentType)) continue;
-        FieldWriter writer(track, value);
-        c->VisitFields(writer);
-        if (writer.result() == FieldWriter::Result::wrote) {
+        if (!c || (!property.componentType.empty() && c->TypeName() != property.componentType)) continue;
+        FieldAccess probe(property.fieldName);
+        c->VisitFields(probe);
+        if (probe.result() == FieldAccess::Result::done) {
             binding.component = c.Get();
-            return;
+            return true;
         }
-        mismatch = mismatch || writer.result() == FieldWriter::Result::mismatch;
+        mismatch = mismatch || probe.result() == FieldAccess::Result::mismatch;
     }
-    Warn(binding, mismatch ? track.Describe() + " does not take values like these" : "nothing has " + track.Describe());
+    Warn(binding, mismatch ? property.Describe() + " does not take values like these" : "nothing has " + property.Describe());
+    return false;
+}
+
+bool Animator::ReadProperty(const AnimatedProperty& property, Binding& binding, glm::vec4& out) {
+    const Transform& tf = binding.target->transform;
+    switch (property.property) {
+        case TrackProperty::position: out = glm::vec4(tf.localPosition, 0.0f); return true;
+        case TrackProperty::rotation: out = glm::vec4(tf.localEulerAngles(), 0.0f); return true;
+        case TrackProperty::scale: out = glm::vec4(tf.localScale, 0.0f); return true;
+        case TrackProperty::active: out = glm::vec4(binding.target->activeSelf() ? 1.0f : 0.0f); return true;
+        case TrackProperty::field: {
+            FieldAccess reader(property.fieldName);
+            binding.component->VisitFields(reader);
+            out = reader.value();
+            return reader.result() == FieldAccess::Result::done;
+        }
+    }
+    return false;
+}
+
+bool Animator::WriteProperty(const AnimatedProperty& property, Binding& binding, const glm::vec4& value,
+                             unsigned channels, int width) {
+    GameObject& target = *binding.target;
+    Transform& tf = target.transform;
+    switch (property.property) {
+        case TrackProperty::position: tf.localPosition = Masked(tf.localPosition, value, channels); return true;
+        case TrackProperty::rotation:
+            // A whole rotation is set as given; one axis goes through the current angles.
+            tf.SetLocalEulerAngles(channels == 7u ? glm::vec3(value) : Masked(tf.localEulerAngles(), value, channels));
+            return true;
+        case TrackProperty::scale: tf.localScale = Masked(tf.localScale, value, channels); return true;
+        case TrackProperty::active: target.SetActive(value.x >= 0.5f); return true;
+        case TrackProperty::field: {
+            FieldAccess writer(property.fieldName, value, channels, width);
+            binding.component->VisitFields(writer);
+            return writer.result() == FieldAccess::Result::done;
+        }
+    }
+    return false;
 }
 
 void Animator::Warn(Binding& binding, const std::string& problem) {

@@ -14,8 +14,10 @@
 //   a loop's end; a long frame fires the events of every loop it covers, in order (at most
 //   kMaxLoopsPerFrame loops: the latest ones).
 // - Deactivating the object (or disabling the animator) rewinds it: when it runs again it
-//   starts over in the default state, with no triggers set and flags at their defaults.
-// - Values written by tracks stay as last written; leaving a state restores nothing.
+//   starts over in the default state, with no triggers set and flags at their defaults, and
+//   everything its tracks wrote is first put back to the value it had before the animator
+//   first wrote it (so a pooled block comes back standing, not fallen).
+// - While playing, values written by tracks stay as last written; leaving a state restores nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,9 +90,12 @@ public:
     void OnDisable() override;
 
 private:
+    // Where an animated property lives on this object, and its value before any track wrote it.
     struct Binding {
         Ref<GameObject> target;
-        Ref<Component> component;  // field tracks
+        Ref<Component> component;  // field properties
+        glm::vec4 original{0.0f};
+        bool captured = false;
         bool warned = false;
     };
 
@@ -110,8 +115,11 @@ private:
     bool StillPlaying(std::uint64_t serial) const;
     void ApplyTracks();
     void ApplyTrack(const AnimationTrack& track, float t);
-    GameObject* ResolveTarget(const AnimationTrack& track, Binding& binding);
-    void WriteField(const AnimationTrack& track, Binding& binding, GameObject& target, const glm::vec4& value);
+    void RestoreOriginals();
+    bool Resolve(const AnimatedProperty& property, Binding& binding);
+    bool ReadProperty(const AnimatedProperty& property, Binding& binding, glm::vec4& out);
+    bool WriteProperty(const AnimatedProperty& property, Binding& binding, const glm::vec4& value, unsigned channels,
+                       int width);
     void Warn(Binding& binding, const std::string& problem);
 
     // Controller resolution is cached; queries may load it.
@@ -127,7 +135,7 @@ private:
     std::uint64_t serial_ = 0;  // changes whenever playback jumps (new state, rewind)
     std::unordered_set<std::string> triggers_;
     std::unordered_map<std::string, bool> flags_;
-    std::vector<Binding> bindings_;
+    std::vector<Binding> bindings_;  // by AnimatorController::properties index; kept across rewinds
     std::set<std::string, std::less<>> warnedOperations_;
     bool warnedTransitionLoop_ = false;
 };

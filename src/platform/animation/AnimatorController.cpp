@@ -19,7 +19,7 @@ glm::vec4 AnimationTrack::Sample(float t) const {
     return glm::mix(prev->value, next->value, f);
 }
 
-std::string AnimationTrack::Describe() const {
+std::string AnimatedProperty::Describe() const {
     std::string what;
     switch (property) {
         case TrackProperty::position: what = "position"; break;

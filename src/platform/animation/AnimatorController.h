@@ -38,11 +38,23 @@ struct AnimationTrack {
     int width = 1;              // values per key: 1..4
     bool step = false;          // hold each key until the next instead of blending
     std::vector<AnimationKey> keys;  // sorted by time, never empty
-    std::size_t bindingIndex = 0;    // slot of this track in an Animator's resolved targets
+    std::size_t propertyIndex = 0;   // the AnimatedProperty this track writes
 
     // The value at time t (seconds into the clip): linear between keys, held outside them.
     glm::vec4 Sample(float t) const;
-    // "body: MeshRenderer.color" style label for log lines.
+    // Bits of the channels this track writes.
+    unsigned Channels() const { return channel >= 0 ? 1u << channel : (1u << width) - 1u; }
+};
+
+// One thing some track writes: tracks of several clips that write the same field of the
+// same target share it, so an Animator resolves it once and keeps its original value.
+struct AnimatedProperty {
+    std::string target;
+    TrackProperty property = TrackProperty::position;
+    std::string componentType;
+    std::string fieldName;
+    unsigned channels = 0;  // bit i: some track writes channel i
+
     std::string Describe() const;
 };
 
@@ -88,7 +100,7 @@ public:
     std::vector<AnimatorTransition> anyState;  // checked before the current state's own
     std::size_t defaultState = 0;
     std::map<std::string, bool, std::less<>> flagDefaults;
-    std::size_t trackCount = 0;  // tracks over all clips (see AnimationTrack::bindingIndex)
+    std::vector<AnimatedProperty> properties;  // see AnimationTrack::propertyIndex
 
     bool empty() const { return states.empty(); }
     std::optional<std::size_t> FindState(std::string_view name) const;

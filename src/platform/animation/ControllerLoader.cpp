@@ -409,11 +409,23 @@ private:
         out_->defaultState = *found;
     }
 
+    // Gathers the distinct things the tracks write, across all clips.
     void NumberTracks() {
-        std::size_t n = 0;
-        for (AnimationClip& clip : out_->clips)
-            for (AnimationTrack& track : clip.tracks) track.bindingIndex = n++;
-        out_->trackCount = n;
+        std::vector<AnimatedProperty>& props = out_->properties;
+        for (AnimationClip& clip : out_->clips) {
+            for (AnimationTrack& track : clip.tracks) {
+                const auto same = [&](const AnimatedProperty& p) {
+                    return p.target == track.target && p.property == track.property &&
+                           p.componentType == track.componentType && p.fieldName == track.fieldName;
+                };
+                auto it = std::find_if(props.begin(), props.end(), same);
+                if (it == props.end())
+                    it = props.insert(props.end(), AnimatedProperty{track.target, track.property, track.componentType,
+                                                                    track.fieldName, 0u});
+                it->channels |= track.Channels();
+                track.propertyIndex = static_cast<std::size_t>(it - props.begin());
+            }
+        }
     }
 
     AnimatorController* out_ = nullptr;

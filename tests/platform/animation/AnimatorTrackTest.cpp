@@ -167,6 +167,51 @@ TEST_F(AnimatorTrackTest, ValuesStayAsLastWrittenAfterTheStateIsLeft) {
     EXPECT_TRUE(Near(p.rig->transform.localScale, {2, 2, 2}));
 }
 
+TEST_F(AnimatorTrackTest, StartingOverPutsBackWhatTheTracksWroteAndOnlyThat) {
+    Puppet p = MakePuppet(app, R"({"states": [
+        {"name": "idle"},
+        {"name": "fall", "clip": {"length": 1, "tracks": [
+            {"target": "body", "property": "position.y", "keys": [[0, 0], [1, -10]]},
+            {"target": "body", "property": "MeshRenderer.color.a", "keys": [[0, 1], [1, 0]]},
+            {"target": "body/head", "property": "active", "keys": [[0, true], [0.5, false]]}]}}],
+        "anyState": [{"to": "fall", "trigger": "fall"}]})");
+    p.body->transform.localPosition = {5, 2, 7};
+    p.renderer->color = {0.2f, 0.4f, 0.6f, 0.8f};
+    test::StepFrames(app, 1);
+    p.animator->SetTrigger("fall");
+    test::StepFrames(app, 90);
+    p.body->transform.localPosition.x = 9;  // the game moves the body meanwhile
+    p.renderer->color.r = 1;
+    ASSERT_FLOAT_EQ(p.body->transform.localPosition.y, -10.0f);
+    ASSERT_FALSE(p.head->activeSelf());
+
+    p.rig->SetActive(false);
+    p.rig->SetActive(true);
+    test::StepFrames(app, 1);
+    EXPECT_TRUE(p.animator->IsInState("idle"));
+    EXPECT_TRUE(Near(p.body->transform.localPosition, {9, 2, 7})) << "y back as it was, x as the game left it";
+    EXPECT_TRUE(Near(p.renderer->color, {1.0f, 0.4f, 0.6f, 0.8f})) << "only the animated channel";
+    EXPECT_TRUE(p.head->activeSelf());
+}
+
+TEST_F(AnimatorTrackTest, TracksOfSeveralClipsOnOneFieldKeepItsValueFromBeforeTheFirst) {
+    Puppet p = MakePuppet(app, R"({"states": [
+        {"name": "idle", "transitions": [{"to": "a", "trigger": "go"}]},
+        {"name": "a", "clip": {"length": 1, "tracks": [{"target": "body/head", "property": "CanvasGroup.alpha", "keys": [[0, 0.3]]}]},
+         "transitions": [{"to": "b", "exitTime": 1}]},
+        {"name": "b", "clip": {"length": 1, "tracks": [{"target": "body/head", "property": "CanvasGroup.alpha", "keys": [[0, 0.6]]}]}}]})");
+    p.group->alpha = 0.9f;
+    p.animator->SetTrigger("go");
+    test::StepSeconds(app, 1.5);
+    ASSERT_TRUE(p.animator->IsInState("b"));
+    ASSERT_FLOAT_EQ(p.group->alpha, 0.6f);
+    p.animator->SetEnabled(false);
+    p.animator->SetEnabled(true);
+    test::StepFrames(app, 1);
+    EXPECT_TRUE(p.animator->IsInState("idle"));
+    EXPECT_FLOAT_EQ(p.group->alpha, 0.9f) << "not 0.3, the value when state b first wrote it";
+}
+
 TEST_F(AnimatorTrackTest, CopiesAnimateTheirOwnChildrenNotTheTemplates) {
     GameObject* holder = app.CreateTemplate("holder");
     Puppet templ = MakePuppet(app, OneTrackController(R"({"target": "body", "property": "MeshRenderer.color",

@@ -8,6 +8,7 @@
 #include "platform/animation/AnimationTestParts.h"
 #include "platform/animation/ControllerLoader.h"
 #include "platform/animation/ExampleControllers.h"
+#include "platform/pool/ObjectPool.h"
 #include "support/Frames.h"
 
 namespace tw {
@@ -66,6 +67,32 @@ TEST_F(GameContractsTest, BlockCollapseFallsAndCallsOnCollapseEndOnceAtItsEnd) {
     EXPECT_EQ(block.events->frames, (Frames{start + 59})) << "one second after the collapse began";
     EXPECT_TRUE(block.animator->IsInState("collapsed"));
     EXPECT_FLOAT_EQ(block.Child("body")->transform.localPosition.y, -10.0f);
+}
+
+TEST_F(GameContractsTest, RecycledBlockComesBackStandingInItsIdleState) {
+    GameObject* templ = app.CreateTemplate("block");
+    app.CreateObject("body", templ);
+    templ->AddComponent<Animator>()->SetControllerText(examples::kBlock, "block");
+    templ->AddComponent<EventRecorder>();
+    GameObject* path = app.CreateObject("path");
+    Pool().CreatePool(templ, 1);
+
+    GameObject* block = Pool().Spawn(templ, path, {3, 0, 0}, kIdentity);
+    block->GetComponent<Animator>()->SetTrigger("collapse");
+    test::StepSeconds(app, 1.2);
+    ASSERT_EQ(block->GetComponent<EventRecorder>()->calls, (Calls{"OnCollapseEnd"}));
+    ASSERT_FLOAT_EQ(block->Find("body")->transform.localPosition.y, -10.0f);
+    Pool().Recycle(block);
+
+    GameObject* again = Pool().Spawn(templ, path, {4, 0, 0}, kIdentity);
+    ASSERT_EQ(again, block);
+    test::StepFrames(app, 1);
+    EXPECT_TRUE(again->GetComponent<Animator>()->IsInState("idle"));
+    EXPECT_FLOAT_EQ(again->Find("body")->transform.localPosition.y, 0.0f);
+    again->GetComponent<Animator>()->SetTrigger("collapse");
+    test::StepSeconds(app, 1.2);
+    EXPECT_EQ(again->GetComponent<EventRecorder>()->calls, (Calls{"OnCollapseEnd", "OnCollapseEnd"}))
+        << "a second fall, with the recorder's old calls kept like any field";
 }
 
 TEST_F(GameContractsTest, MagmaCyclesHotAndColdAndFreezesWithTheGame) {
