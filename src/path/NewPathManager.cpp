@@ -119,6 +119,15 @@ ItemGid ItemKind(int h) {
     return ItemGid::coin_yellow;
 }
 
+// An instance of the template from the pool. The template gets a pool first when it has
+// none, so that the instance goes back to it when its block has fallen.
+template <class T>
+T* SpawnPooled(const T* templ, GameObject* parent) {
+    ObjectPool& pool = Pool();
+    if (!pool.HasPool(&templ->gameObject())) pool.CreatePool(&templ->gameObject(), 0);
+    return pool.Spawn(templ, parent, glm::vec3(0.0f), kIdentity);
+}
+
 // The side a turn from `from` to `to` goes to, seen from above.
 PathDirection SideOf(Direction from, Direction to) {
     if (from == Direction::none || from == Direction::random) return PathDirection::straight;
@@ -204,7 +213,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
     PrefabManager* prefabs = PrefabManager::Instance();
     const BlockComponent* blockTemplate = prefabs ? prefabs->GetBlockPrefab(terrain) : nullptr;
     if (!blockTemplate) return;  // reported by the registry; nothing to build
-    BlockComponent* block = Pool().Spawn(blockTemplate, pathContainer.Get(), glm::vec3(0.0f), kIdentity);
+    BlockComponent* block = SpawnPooled(blockTemplate, pathContainer.Get());
     if (!block) return;
     block->InitBlockComponent(record, startAnimation);
     GameObject* container = block->objectContainer ? block->objectContainer.Get() : &block->gameObject();
@@ -213,7 +222,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
         block->hasTrap = true;
         const TrapGid kind = TrapKind(Random::Range(0, 100), lastTerrain);
         if (const TrapComponent* trapTemplate = prefabs->GetTrapPrefab(kind)) {
-            TrapComponent* trap = Pool().Spawn(trapTemplate, container, glm::vec3(0.0f), kIdentity);
+            TrapComponent* trap = SpawnPooled(trapTemplate, container);
             block->trapComponent = trap;
             if (trap) {
                 trap->InitTrapComponent(origin, direction);
@@ -225,7 +234,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
         block->hasItem = true;
         const ItemGid kind = ItemKind(Random::Range(0, 100));
         if (const ItemComponent* itemTemplate = prefabs->GetItemPrefab(kind)) {
-            ItemComponent* item = Pool().Spawn(itemTemplate, container, glm::vec3(0.0f), kIdentity);
+            ItemComponent* item = SpawnPooled(itemTemplate, container);
             block->itemComponent = item;
             if (item) {
                 item->origin = origin;

@@ -222,6 +222,8 @@ void App::EndTreeLife(GameObject& object) {
         scheduler_.StopAllOf(*c);
         if (c->appIndex_ >= 0) components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
         c->appIndex_ = -1;
+        // One still waiting for its Start (say, on an inactive child) is freed with its object.
+        if (!c->started_) std::erase(pendingStart_, c.get());
         c->EndComponentLife();
     }
     for (auto& child : object.children_) EndTreeLife(*child);
