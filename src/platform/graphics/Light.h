@@ -7,10 +7,12 @@ namespace tw {
 
 class Light : public ComponentT<Light> {
 public:
-    Color color{1.0f, 0.94f, 0.82f, 1.0f};          // warm sunlight
-    float intensity = 1.0f;
-    Color ambientColor{0.52f, 0.58f, 0.70f, 1.0f};  // cool fill from the sky
-    Color groundAmbientColor{0.36f, 0.36f, 0.40f, 1.0f};  // fill on faces turned down
+    // Balanced so that a top face in full sun shows its own colour, a side face turned from
+    // the sun keeps about half of it, and nothing goes black.
+    Color color{1.0f, 0.92f, 0.78f, 1.0f};          // warm sunlight
+    float intensity = 0.62f;
+    Color ambientColor{0.48f, 0.52f, 0.62f, 1.0f};  // cool fill from the sky, on faces turned up
+    Color groundAmbientColor{0.44f, 0.44f, 0.50f, 1.0f};  // fill on faces turned down
     bool shadows = true;
     float shadowStrength = 0.6f;   // 0: no darkening .. 1: only ambient light in shadow
     float shadowSoftness = 1.5f;   // blur of shadow edges, in shadow-map texels

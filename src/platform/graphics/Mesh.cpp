@@ -132,6 +132,8 @@ MeshPtr PlaneMesh() {
 namespace {
 
 std::mutex g_meshMutex;
+// Meshes by name; a null entry remembers a name that could not be found, so it is
+// reported once and not looked for again every frame.
 std::map<std::string, MeshPtr>& Library() {
     static std::map<std::string, MeshPtr> library;
     return library;
@@ -168,10 +170,8 @@ MeshPtr FindMesh(const std::string& name) {
     } else {
         Log("mesh not found: " + name);
     }
-    if (loaded) {
-        std::lock_guard lock(g_meshMutex);
-        Library()[name] = loaded;
-    }
+    std::lock_guard lock(g_meshMutex);
+    Library()[name] = loaded;
     return loaded;
 }
 

@@ -1,0 +1,167 @@
+#include "platform/render/GlFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace tw::gl {
+
+struct Font::Info {
+    stbtt_fontinfo font;
+};
+
+Font::Font() = default;
+
+Font::~Font() {
+    delete info_;
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+bool Font::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "font not found: " + path;
+        return false;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto info = std::make_unique<Info>();
+    if (bytes.empty() || !stbtt_InitFont(&info->font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
+        error = "not a TrueType font: " + path;
+        return false;
+    }
+    data_ = std::move(bytes);
+    // stb_truetype keeps a pointer to the bytes; they moved, so initialise again on the kept copy.
+    stbtt_InitFont(&info->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+    delete info_;
+    info_ = info.release();
+    stbtt_GetFontVMetrics(&info_->font, &ascent_, &descent_, &lineGap_);
+
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    std::vector<unsigned char> zero(static_cast<std::size_t>(kAtlas) * kAtlas, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    // Glyphs are drawn at their own size on whole pixels, so filtering never blurs them.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+float Font::Scale(int pixelSize) const {
+    // Sizes are em sizes, as UI designers give them.
+    return stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
+}
+
+float Font::Ascent(int pixelSize) const { return info_ ? static_cast<float>(ascent_) * Scale(pixelSize) : 0.0f; }
+float Font::Descent(int pixelSize) const { return info_ ? static_cast<float>(-descent_) * Scale(pixelSize) : 0.0f; }
+float Font::LineHeight(int pixelSize) const {
+    return info_ ? static_cast<float>(ascent_ - descent_ + lineGap_) * Scale(pixelSize) : 0.0f;
+}
+
+float Font::Kerning(std::uint32_t a, std::uint32_t b, int pixelSize) const {
+    if (!info_) return 0.0f;
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b))) *
+           Scale(pixelSize);
+}
+
+void Font::StartFrame() {
+    if (!full_) return;
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    full_ = false;
+}
+
+const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
+    if (!info_) return nullptr;
+    const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
+    if (const auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    if (full_) return nullptr;
+
+    const float scale = Scale(pixelSize);
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info_->font, static_cast<int>(codepoint), &advance, &bearing);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&info_->font, static_cast<int>(codepoint), scale, scale, &x0, &y0, &x1, &y1);
+    Glyph g;
+    g.advance = static_cast<float>(advance) * scale;
+    g.width = x1 - x0;
+    g.height = y1 - y0;
+    g.left = x0;
+    g.top = -y0;
+    if (g.width > 0 && g.height > 0) {
+        constexpr int kPad = 1;
+        if (shelfX_ + g.width + kPad > kAtlas) {
+            shelfX_ = 0;
+            shelfY_ += shelfHeight_ + kPad;
+            shelfHeight_ = 0;
+        }
+        if (shelfY_ + g.height + kPad > kAtlas || g.width + kPad > kAtlas) {
+            full_ = true;
+            return nullptr;
+        }
+        g.x = shelfX_;
+        g.y = shelfY_;
+        shelfX_ += g.width + kPad;
+        shelfHeight_ = std::max(shelfHeight_, g.height);
+        std::vector<unsigned char> bitmap(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+        stbtt_MakeCodepointBitmap(&info_->font, bitmap.data(), g.width, g.height, g.width, scale, scale,
+                                  static_cast<int>(codepoint));
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
+    }
+    return &glyphs_.emplace(key, g).first->second;
+}
+
+std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
+    std::vector<std::uint32_t> out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + static_cast<std::size_t>(k) >= n || (s[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (s[i + static_cast<std::size_t>(k)] & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace tw::gl

@@ -1,0 +1,59 @@
+#pragma once
+// One TrueType face rasterised on demand, glyph by glyph and size by size, into a single
+// channel atlas texture. Glyphs are kept at whole pixel sizes and placed on whole pixels,
+// which keeps small text crisp.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/render/GlUtil.h"
+
+namespace tw::gl {
+
+class Font {
+public:
+    struct Glyph {
+        int x = 0, y = 0, width = 0, height = 0;  // in the atlas (top row first)
+        int left = 0, top = 0;                    // bitmap corner from the pen: right and up
+        float advance = 0;
+    };
+
+    Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    bool Load(const std::string& path, std::string& error);
+    bool loaded() const { return !data_.empty(); }
+
+    // The glyph of a code point at a pixel size, rasterised now if it is new; null when the
+    // atlas is full (it is emptied at the start of the next frame).
+    const Glyph* GetGlyph(std::uint32_t codepoint, int pixelSize);
+    float Kerning(std::uint32_t a, std::uint32_t b, int pixelSize) const;
+    float Ascent(int pixelSize) const;
+    float Descent(int pixelSize) const;  // below the baseline, positive
+    float LineHeight(int pixelSize) const;
+
+    GLuint texture() const { return texture_; }
+    int atlasSize() const { return kAtlas; }
+    // Empties the atlas when it filled up; call between frames.
+    void StartFrame();
+
+private:
+    static constexpr int kAtlas = 2048;
+    float Scale(int pixelSize) const;
+    struct Info;
+    Info* info_ = nullptr;
+    std::vector<unsigned char> data_;
+    std::map<std::uint64_t, Glyph> glyphs_;
+    GLuint texture_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    bool full_ = false;
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+// The code points of UTF-8 text; a broken sequence reads as U+FFFD.
+std::vector<std::uint32_t> DecodeUtf8(const std::string& text);
+
+}  // namespace tw::gl

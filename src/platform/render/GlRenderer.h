@@ -1,0 +1,41 @@
+#pragma once
+// The OpenGL 3.3 renderer. It needs a current context (the window makes one); it draws every
+// frame into its own multisampled picture, which the window copies to the screen and from
+// which screenshots are read, so a screenshot never depends on the state of a swapped buffer.
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Renderer.h"
+
+namespace tw {
+
+class GlRenderer final : public Renderer {
+public:
+    struct Options {
+        int samples = 4;              // multisampling of the screen picture; 0 for none
+        int shadowMapSize = 2048;
+        std::string fontPath;         // empty: assets/fonts/DejaVuSans-Bold.ttf, then the system's
+    };
+
+    // Starts on the current context; null with a one-line reason when the context is older
+    // than OpenGL 3.3, a shader does not compile or no font can be read.
+    static std::unique_ptr<GlRenderer> Create(const Options& options, std::string& error);
+    ~GlRenderer() override;
+
+    void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) override;
+    Image ReadScreenPixels() override;
+    Image ReadCameraPixels(const Camera& camera) override;
+    bool DrawsPixels() const override { return true; }
+
+    // Copies the last frame onto a framebuffer (0: the window's) of this size.
+    void CopyFrameTo(unsigned framebuffer, glm::ivec2 size);
+    // Instanced draws in the last frame's cameras (for the demo's counters).
+    std::size_t lastDrawCalls() const;
+
+private:
+    GlRenderer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw

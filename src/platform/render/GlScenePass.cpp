@@ -1,0 +1,499 @@
+#include "platform/render/GlScenePass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene/Transform.h"
+
+namespace tw::gl {
+
+namespace {
+
+// Vertex layout: position, normal, colour, uv.
+constexpr GLsizei kVertexFloats = 12;
+// Instance layout: model matrix (4 columns), tint, glow (rgb) with "takes shadows" in alpha.
+constexpr GLsizei kInstanceFloats = 24;
+constexpr GLuint kFirstInstanceAttribute = 4;
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec4 iGlow;
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uMaterialColor;
+uniform float uUseVertexColors;
+uniform float uNormalOffset;
+
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadowPos;
+out vec3 vGlow;
+out float vReceive;
+out vec3 vWorld;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(model) * aNormal);
+    vNormal = n;
+    vColor = mix(vec4(1.0), aColor, uUseVertexColors) * iTint * uMaterialColor;
+    vUv = aUv;
+    vGlow = iGlow.rgb;
+    vReceive = iGlow.a;
+    vShadowPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadowPos;
+in vec3 vGlow;
+in float vReceive;
+in vec3 vWorld;
+
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowsOn;
+uniform float uShadowStrength;
+uniform float uShadowSpread;   // texels between filter taps
+uniform vec2 uShadowTexel;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uMaterialGlow;
+uniform float uUnlit;
+uniform float uGloss;
+uniform float uOrtho;
+uniform vec3 uEye;
+uniform vec3 uForward;
+
+layout(location = 0) out vec4 fragColor;
+
+// 4 x 4 taps of the hardware-filtered comparison: soft edges without visible steps.
+float SunVisibility(vec4 shadowPos) {
+    vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - 1.5) * uShadowSpread * uShadowTexel;
+            sum += texture(uShadowMap, vec3(p.xy + offset, p.z));
+        }
+    return sum / 16.0;
+}
+
+void main() {
+    vec4 albedo = vColor * texture(uTexture, vUv);
+    vec3 glow = vGlow + uMaterialGlow;
+    if (uUnlit > 0.5) {
+        fragColor = vec4(albedo.rgb + glow, albedo.a);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, uToSun), 0.0);
+    float visibility = 1.0;
+    if (uShadowsOn > 0.5 && vReceive > 0.5 && diffuse > 0.0) visibility = SunVisibility(vShadowPos);
+    float sun = diffuse * mix(1.0, visibility, uShadowStrength);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 toEye = uOrtho > 0.5 ? -uForward : normalize(uEye - vWorld);
+    vec3 halfway = normalize(uToSun + toEye);
+    float highlight = uGloss > 0.0 ? pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uGloss)) * uGloss : 0.0;
+    vec3 color = albedo.rgb * (ambient + uSunColor * sun) + uSunColor * highlight * sun + glow;
+    fragColor = vec4(color, albedo.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+bool SameBatch(const RenderItem& a, const RenderItem& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && a.unlit == b.unlit &&
+           a.twoSided == b.twoSided && a.transparent == b.transparent;
+}
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+}
+
+bool ScenePass::Init(std::string& error) {
+    if (!lit_.Build("scene", kLitVertex, kLitFragment, error)) return false;
+    if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, error)) return false;
+    glGenBuffers(1, &instanceBuffer_);
+    return true;
+}
+
+ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh) {
+    GpuMesh& gpu = meshes_[mesh->id()];
+    if (gpu.vao && gpu.revision == mesh->revision() && !gpu.source.expired()) return &gpu;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+    }
+    gpu.source = mesh;
+    gpu.revision = mesh->revision();
+
+    std::vector<float> vertices;
+    vertices.reserve(mesh->positions.size() * kVertexFloats);
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        const glm::vec3 p = mesh->positions[i];
+        const glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
+        const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White();
+        const glm::vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : glm::vec2(0.0f);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const GLint sizes[4] = {3, 3, 4, 2};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
+    }
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(kFirstInstanceAttribute + a);
+        glVertexAttribDivisor(kFirstInstanceAttribute + a, 1);
+    }
+    glBindVertexArray(0);
+    return &gpu;
+}
+
+void ScenePass::CollectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::vector<ScenePass::Batch> ScenePass::MakeBatches(const std::vector<RenderItem>& items,
+                                                     const std::vector<std::uint32_t>& order) {
+    std::vector<Batch> batches;
+    for (std::uint32_t index : order) {
+        const RenderItem& item = items[index];
+        if (batches.empty() || !SameBatch(*batches.back().item, item)) {
+            Batch b;
+            b.first = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
+            b.item = &item;
+            batches.push_back(b);
+        }
+        ++batches.back().count;
+        const float* m = &item.model[0][0];
+        instanceData_.insert(instanceData_.end(), m, m + 16);
+        instanceData_.insert(instanceData_.end(), {item.tint.r, item.tint.g, item.tint.b, item.tint.a});
+        instanceData_.insert(instanceData_.end(),
+                             {item.emission.r, item.emission.g, item.emission.b, item.receiveShadows ? 1.0f : 0.0f});
+    }
+    return batches;
+}
+
+void ScenePass::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data());
+}
+
+void ScenePass::BindInstances(std::uint32_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const std::size_t base = static_cast<std::size_t>(firstInstance) * static_cast<std::size_t>(stride);
+    for (GLuint a = 0; a < 6; ++a)
+        glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+}
+
+void ScenePass::DrawBatches(const std::vector<Batch>& batches, Textures* textures) {
+    const bool depthOnly = textures == nullptr;
+    for (const Batch& b : batches) {
+        const RenderItem& item = *b.item;
+        GpuMesh* gpu = Upload(item.mesh);
+        const Submesh sub = item.mesh->GetSubmesh(item.submesh);
+        if (sub.indexCount == 0) continue;
+        glBindVertexArray(gpu->vao);
+        BindInstances(b.first);
+        if (!depthOnly) {
+            const Material& m = *item.material;
+            lit_.Set("uMaterialColor", m.color);
+            lit_.Set("uUseVertexColors", m.useVertexColors ? 1.0f : 0.0f);
+            lit_.Set("uMaterialGlow", Rgb(m.emissive));
+            lit_.Set("uUnlit", item.unlit ? 1.0f : 0.0f);
+            lit_.Set("uGloss", std::clamp(m.glossiness, 0.0f, 1.0f));
+            const GLuint texture = m.texture.empty() ? 0 : textures->Picture(m.texture);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture ? texture : textures->White());
+            if (item.twoSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(b.count));
+        ++lastDrawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize,
+                              glm::mat4& lightViewProj, float& texelWorld) {
+    const Light* sun = scene.sun;
+    if (!sun || !sun->shadows || sun->shadowStrength <= 0.0f) return false;
+    if (!shadowTexture_ || shadowTextureSize_ != shadowMapSize) {
+        if (!shadowTexture_) {
+            glGenTextures(1, &shadowTexture_);
+            glGenFramebuffers(1, &shadowFramebuffer_);
+        }
+        shadowTextureSize_ = shadowMapSize;
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
+    // The part of the camera's view that gets shadows: its view box (or frustum) from the near
+    // plane out to the shadow distance, held in a sphere so the map's size never changes as
+    // the camera turns, and its centre snapped to whole texels so edges do not crawl.
+    const Transform& t = camera.transform();
+    const glm::vec3 eye = t.position();
+    const glm::vec3 forward = t.forward();
+    const glm::vec3 up = t.rotation() * glm::vec3(0, 1, 0);
+    const glm::vec3 right = t.rotation() * glm::vec3(1, 0, 0);
+    const float nearD = camera.nearClipPlane;
+    const float farD = std::min(camera.farClipPlane, nearD + std::max(1.0f, sun->shadowDistance));
+    const float aspect = static_cast<float>(viewSize.x) / static_cast<float>(std::max(1, viewSize.y));
+    auto halfExtent = [&](float d) {
+        const float h = camera.orthographic ? camera.orthographicSize : d * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+        return glm::vec2(h * aspect, h);
+    };
+    const float midD = (nearD + farD) * 0.5f;
+    const glm::vec3 centre = eye + forward * midD;
+    float radius = 0.0f;
+    for (const float d : {nearD, farD}) {
+        const glm::vec2 e = halfExtent(d);
+        for (int sx = -1; sx <= 1; sx += 2)
+            for (int sy = -1; sy <= 1; sy += 2) {
+                const glm::vec3 corner = eye + forward * d + right * (e.x * static_cast<float>(sx)) + up * (e.y * static_cast<float>(sy));
+                radius = std::max(radius, glm::distance(corner, centre));
+            }
+    }
+    radius = std::ceil(radius);
+
+    const glm::vec3 dir = glm::normalize(sun->Direction());
+    const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
+    // Snap the centre to texels in the light's view.
+    const float texel = 2.0f * radius / static_cast<float>(shadowMapSize);
+    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Depth: everything that casts must lie between the light's near and far planes.
+    float nearZ = -c.z - radius, farZ = -c.z + radius;
+    std::vector<std::uint32_t> casters;
+    for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
+        const RenderItem& item = scene.items[i];
+        if (!item.castShadows || item.transparent) continue;
+        const glm::vec3 lc = glm::vec3(lightView * glm::vec4(item.Center(), 1.0f));
+        const float r = glm::length(item.boundsMax - item.boundsMin) * 0.5f;
+        if (std::abs(lc.x - c.x) > radius + r || std::abs(lc.y - c.y) > radius + r) continue;
+        nearZ = std::min(nearZ, -lc.z - r);
+        casters.push_back(i);
+    }
+    const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearZ - 1.0f, farZ + 1.0f);
+    lightViewProj = proj * lightView;
+    texelWorld = texel;
+
+    std::stable_sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const RenderItem& x = scene.items[a];
+        const RenderItem& y = scene.items[b];
+        if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
+        return x.submesh < y.submesh;
+    });
+    // Only the shape matters here, so group by mesh alone.
+    std::vector<Batch> batches;
+    for (std::uint32_t index : casters) {
+        const RenderItem& item = scene.items[index];
+        if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh) {
+            Batch b;
+            b.first = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
+            b.item = &item;
+            batches.push_back(b);
+        }
+        ++batches.back().count;
+        const float* m = &item.model[0][0];
+        instanceData_.insert(instanceData_.end(), m, m + 16);
+        instanceData_.insert(instanceData_.end(), 8, 0.0f);
+    }
+    UploadInstances();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.Use();
+    depth_.Set("uViewProj", lightViewProj);
+    DrawBatches(batches, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+void ScenePass::DrawCamera(const RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
+                           glm::ivec2 screenSize, Textures& textures) {
+    lastDrawCalls = 0;
+    // Particle quads turn to face this camera, so they are made per camera.
+    const std::vector<RenderItem>* items = &scene.items;
+    std::vector<RenderItem> withQuads;
+    if (!scene.quadEffects.empty()) {
+        withQuads = scene.items;
+        for (const ParticleSystem* effect : scene.quadEffects) AppendQuadParticles(*effect, camera, withQuads);
+        items = &withQuads;
+    }
+    const glm::ivec2 viewSize(rect.z, rect.w);
+    const CameraDrawList list = BuildCameraDrawList(*items, camera, screenSize);
+
+    instanceData_.clear();
+    glm::mat4 lightViewProj(1.0f);
+    float texelWorld = 0.0f;
+    const bool shadows = RenderShadows(scene, camera, viewSize, lightViewProj, texelWorld);
+
+    std::vector<Batch> opaque = MakeBatches(*items, list.opaque);
+    std::vector<Batch> transparent = MakeBatches(*items, list.transparent);
+    UploadInstances();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(rect.x, rect.y, rect.z, rect.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
+    glDepthMask(GL_TRUE);
+    if (camera.clearFlags == CameraClearFlags::solidColor) {
+        const Color& bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clearFlags == CameraClearFlags::depthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    lit_.Use();
+    const glm::mat4 viewProj = camera.ProjectionMatrix(static_cast<float>(rect.z) / static_cast<float>(rect.w)) * camera.ViewMatrix();
+    lit_.Set("uViewProj", viewProj);
+    lit_.Set("uLightViewProj", lightViewProj);
+    lit_.Set("uNormalOffset", texelWorld * 1.5f);
+    lit_.Set("uTexture", 0);
+    lit_.Set("uShadowMap", 1);
+    lit_.Set("uShadowsOn", shadows ? 1.0f : 0.0f);
+    lit_.Set("uOrtho", camera.orthographic ? 1.0f : 0.0f);
+    lit_.Set("uEye", camera.transform().position());
+    lit_.Set("uForward", camera.transform().forward());
+    if (const Light* sun = scene.sun) {
+        lit_.Set("uToSun", -glm::normalize(sun->Direction()));
+        lit_.Set("uSunColor", Rgb(sun->color) * sun->intensity);
+        lit_.Set("uSkyAmbient", Rgb(sun->ambientColor));
+        lit_.Set("uGroundAmbient", Rgb(sun->groundAmbientColor));
+        lit_.Set("uShadowStrength", std::clamp(sun->shadowStrength, 0.0f, 1.0f));
+        lit_.Set("uShadowSpread", std::max(0.0f, sun->shadowSoftness) * 0.5f);
+    } else {
+        // No sun: an even grey light, so nothing goes black.
+        lit_.Set("uToSun", glm::vec3(0, 1, 0));
+        lit_.Set("uSunColor", glm::vec3(0.0f));
+        lit_.Set("uSkyAmbient", glm::vec3(0.85f));
+        lit_.Set("uGroundAmbient", glm::vec3(0.65f));
+        lit_.Set("uShadowStrength", 0.0f);
+        lit_.Set("uShadowSpread", 0.0f);
+    }
+    lit_.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(1, shadowTextureSize_))));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+
+    // The view mirrors z (the camera looks along +z), which turns outward faces clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    DrawBatches(opaque, &textures);
+
+    // See-through things: after everything solid, far to near, testing depth but not writing it.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(transparent, &textures);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace tw::gl

@@ -1,0 +1,66 @@
+#pragma once
+// Draws what one camera sees: the sun's shadow map fitted to the camera, the opaque things
+// (one instanced draw per mesh, submesh and material), then the see-through ones far to near.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/RenderScene.h"
+#include "platform/render/GlTextures.h"
+#include "platform/render/GlUtil.h"
+
+namespace tw::gl {
+
+class ScenePass {
+public:
+    ScenePass() = default;
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+    ~ScenePass();
+
+    bool Init(std::string& error);
+    // Draws the camera into `framebuffer` over `rect` (x, y, width, height in pixels: the
+    // camera's PixelRect for this screen size), after clearing it as the camera asks.
+    void DrawCamera(const RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
+                    glm::ivec2 screenSize, Textures& textures);
+    // Forgets GPU copies of meshes nobody holds any more.
+    void CollectGarbage();
+
+    int shadowMapSize = 2048;
+    std::size_t lastDrawCalls = 0;  // instanced draws of the last camera, for the demo's overlay
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        std::uint64_t revision = 0;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+    };
+    struct Batch {
+        std::uint32_t first = 0;  // first instance in the instance buffer
+        std::uint32_t count = 0;
+        const RenderItem* item = nullptr;  // mesh, submesh and material of the batch
+    };
+
+    GpuMesh* Upload(const MeshPtr& mesh);
+    // Groups consecutive items that can share one instanced draw and fills the instance data.
+    std::vector<Batch> MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order);
+    void UploadInstances();
+    void BindInstances(std::uint32_t firstInstance);
+    // Without textures: the shadow pass, shapes only.
+    void DrawBatches(const std::vector<Batch>& batches, Textures* textures);
+    // Renders the shadow map for this camera; false when shadows are off.
+    bool RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize, glm::mat4& lightViewProj,
+                       float& texelWorld);
+
+    Program lit_;
+    Program depth_;
+    GLuint instanceBuffer_ = 0;
+    std::vector<float> instanceData_;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    int shadowTextureSize_ = 0;
+};
+
+}  // namespace tw::gl

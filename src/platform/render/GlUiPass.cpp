@@ -1,0 +1,298 @@
+#include "platform/render/GlUiPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace tw::gl {
+
+namespace {
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aLocal;   // offset from the shape's centre, half size
+layout(location = 4) in vec3 aShape;   // corner radius, edge softness, mode
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLocal;
+out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec3 vShape;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+
+// Signed distance to a rounded box of half size b and corner radius r.
+float RoundedBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    if (vShape.z < 0.5) {
+        float r = min(vShape.x, min(vLocal.z, vLocal.w));
+        float d = RoundedBox(vLocal.xy, vLocal.zw, r);
+        // Hard shapes keep one pixel of smoothing so that round corners are not jagged but
+        // straight edges on whole pixels stay sharp.
+        float coverage = vShape.y > 0.0 ? 1.0 - smoothstep(-vShape.y, vShape.y, d) : clamp(0.5 - d, 0.0, 1.0);
+        fragColor = vec4(vColor.rgb, vColor.a * coverage);
+    } else if (vShape.z < 1.5) {
+        fragColor = texture(uTexture, vUv) * vColor;
+    } else {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    }
+}
+)";
+
+}  // namespace
+
+UiPass::~UiPass() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+bool UiPass::Init(std::string& error) {
+    if (!program_.Build("ui", kUiVertex, kUiFragment, error)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    const GLint sizes[5] = {2, 2, 4, 4, 3};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void UiPass::Push(float x, float y, float u, float v, const Color& c, float lx, float ly, float hx, float hy,
+                  float radius, float softness, Mode mode) {
+    vertices_.push_back({x, y, u, v, c.r, c.g, c.b, c.a, lx, ly, hx, hy, radius, softness, static_cast<float>(mode)});
+}
+
+void UiPass::Shape(const UiRect& rect, const Color& color, float radius, float softness) {
+    if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
+    Use(white_);
+    // The quad reaches past the shape by the softness so a blurred edge is not cut off.
+    const float grow = softness + 1.0f;
+    const float hx = rect.width * 0.5f, hy = rect.height * 0.5f;
+    const float cx = rect.x + hx, cy = rect.y + hy;
+    const float x0 = rect.x - grow, x1 = rect.x + rect.width + grow;
+    const float y0 = rect.y - grow, y1 = rect.y + rect.height + grow;
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        Push(corners[i][0], corners[i][1], 0, 0, color, corners[i][0] - cx, corners[i][1] - cy, hx, hy, radius, softness,
+             kShape);
+}
+
+void UiPass::Sprite(const UiRect& rect, const Color& color, GLuint texture) {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    Use(texture);
+    const float x0 = rect.x, x1 = rect.x + rect.width, y0 = rect.y, y1 = rect.y + rect.height;
+    const float quad[4][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) Push(quad[i][0], quad[i][1], quad[i][2], quad[i][3], color, 0, 0, 0, 0, 0, 0, kSprite);
+}
+
+void UiPass::Glyphs(const std::vector<PlacedGlyph>& glyphs, glm::vec2 offset, const Color* overrideColor) {
+    if (glyphs.empty()) return;
+    Use(font_->texture());
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (const PlacedGlyph& g : glyphs) {
+        Color c = overrideColor ? *overrideColor : g.color;
+        if (overrideColor) c.a *= g.color.a;
+        const float x0 = g.x0 + offset.x, x1 = g.x1 + offset.x, y0 = g.y0 + offset.y, y1 = g.y1 + offset.y;
+        // v0 is the glyph's top row in the atlas.
+        const float quad[4][4] = {{x0, y0, g.u0, g.v1}, {x1, y0, g.u1, g.v1}, {x1, y1, g.u1, g.v0}, {x0, y1, g.u0, g.v0}};
+        for (int i : order) Push(quad[i][0], quad[i][1], quad[i][2], quad[i][3], c, 0, 0, 0, 0, 0, 0, kGlyph);
+    }
+}
+
+void UiPass::Use(GLuint texture) {
+    if (texture == texture_) return;
+    Flush();
+    texture_ = texture;
+}
+
+void UiPass::Clip(const UiRect& clip) {
+    if (clip == clip_) return;
+    Flush();
+    clip_ = clip;
+}
+
+void UiPass::Flush() {
+    if (vertices_.empty()) return;
+    if (clip_.width > 0 && clip_.height > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        const int x = static_cast<int>(std::floor(clip_.x)), y = static_cast<int>(std::floor(clip_.y));
+        glScissor(x, y, static_cast<int>(std::ceil(clip_.x + clip_.width)) - x, static_cast<int>(std::ceil(clip_.y + clip_.height)) - y);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    vertices_.clear();
+}
+
+void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer, Textures& textures) {
+    if (list.items.empty()) return;
+    screen_ = screen;
+    white_ = textures.White();
+    texture_ = white_;
+    clip_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, screen.x, screen.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    program_.Set("uProjection", glm::ortho(0.0f, static_cast<float>(screen.x), 0.0f, static_cast<float>(screen.y)));
+    program_.Set("uTexture", 0);
+
+    for (const UiDrawItem& item : list.items) {
+        Clip(item.clip);
+        if (item.shadow && (item.kind == UiDrawKind::rounded || item.kind == UiDrawKind::solid)) {
+            UiRect s = item.rect;
+            s.x += item.shadowOffset.x;
+            s.y += item.shadowOffset.y;
+            Color c = item.shadowColor;
+            c.a *= item.color.a;
+            // The blur grows with the offset, like a light above the button.
+            const float blur = std::max(2.0f, std::hypot(item.shadowOffset.x, item.shadowOffset.y) * 1.5f);
+            Shape(s, c, std::max(item.cornerRadius, blur * 0.5f), blur);
+        }
+        switch (item.kind) {
+            case UiDrawKind::solid: Shape(item.rect, item.color, 0.0f, 0.0f); break;
+            case UiDrawKind::rounded: Shape(item.rect, item.color, item.cornerRadius, 0.0f); break;
+            case UiDrawKind::sprite: {
+                GLuint texture = 0;
+                if (Target* rt = textures.FindRenderTexture(item.sprite)) texture = rt->color;
+                else if (!item.sprite.empty()) texture = textures.Picture(item.sprite);
+                if (texture) Sprite(item.rect, item.color, texture);
+                break;
+            }
+            case UiDrawKind::text: {
+                if (!font_) break;
+                const std::vector<PlacedGlyph> glyphs = LayoutText(item, *font_);
+                if (item.outline) {
+                    // The outline effect: the glyphs again, shifted four ways, behind the text.
+                    const glm::vec2 d = item.outlineDistance;
+                    for (const glm::vec2 o : {glm::vec2(d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), glm::vec2(-d.x, -d.y)})
+                        Glyphs(glyphs, o, &item.outlineColor);
+                }
+                Glyphs(glyphs, {0, 0}, nullptr);
+                break;
+            }
+        }
+    }
+    Flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
+    std::vector<PlacedGlyph> placed;
+    if (item.runs.empty() || !font.loaded()) return placed;
+    int lines = 0;
+    for (const TextRun& run : item.runs) lines = std::max(lines, run.line + 1);
+
+    struct Line {
+        float width = 0, ascent = 0, descent = 0, height = 0;
+    };
+    std::vector<Line> metrics(static_cast<std::size_t>(lines));
+    auto sizeOf = [](const TextRun& run) { return std::clamp(static_cast<int>(std::lround(run.size)), 1, 512); };
+    for (const TextRun& run : item.runs) {
+        Line& line = metrics[static_cast<std::size_t>(run.line)];
+        const int px = sizeOf(run);
+        line.ascent = std::max(line.ascent, font.Ascent(px));
+        line.descent = std::max(line.descent, font.Descent(px));
+        line.height = std::max(line.height, font.LineHeight(px) * item.lineSpacing);
+        std::uint32_t previous = 0;
+        for (const std::uint32_t cp : DecodeUtf8(run.text)) {
+            if (const Font::Glyph* g = font.GetGlyph(cp, px)) line.width += g->advance;
+            if (previous) line.width += font.Kerning(previous, cp, px);
+            previous = cp;
+        }
+    }
+    float blockHeight = 0;
+    for (const Line& l : metrics) blockHeight += l.height;
+    // The last line ends at its descent rather than with the spacing below it.
+    if (!metrics.empty()) blockHeight -= metrics.back().height - (metrics.back().ascent + metrics.back().descent);
+
+    const UiRect& r = item.rect;
+    const int a = static_cast<int>(item.alignment);
+    const int column = a % 3;  // 0 left, 1 centre, 2 right
+    const int row = a / 3;     // 0 upper, 1 middle, 2 lower
+    float top = r.y + r.height;
+    if (row == 1) top = r.y + (r.height + blockHeight) * 0.5f;
+    else if (row == 2) top = r.y + blockHeight;
+
+    const float inv = 1.0f / static_cast<float>(font.atlasSize());
+    float lineTop = top;
+    std::size_t runIndex = 0;
+    for (int li = 0; li < lines; ++li) {
+        const Line& line = metrics[static_cast<std::size_t>(li)];
+        const float baseline = std::round(lineTop - line.ascent);
+        float pen = r.x;
+        if (column == 1) pen = r.x + (r.width - line.width) * 0.5f;
+        else if (column == 2) pen = r.x + r.width - line.width;
+        pen = std::round(pen);
+        for (; runIndex < item.runs.size() && item.runs[runIndex].line == li; ++runIndex) {
+            const TextRun& run = item.runs[runIndex];
+            const int px = sizeOf(run);
+            std::uint32_t previous = 0;
+            for (const std::uint32_t cp : DecodeUtf8(run.text)) {
+                if (previous) pen += font.Kerning(previous, cp, px);
+                previous = cp;
+                const Font::Glyph* g = font.GetGlyph(cp, px);
+                if (!g) continue;
+                if (g->width > 0 && g->height > 0) {
+                    PlacedGlyph p;
+                    p.x0 = std::round(pen) + static_cast<float>(g->left);
+                    p.x1 = p.x0 + static_cast<float>(g->width);
+                    p.y1 = baseline + static_cast<float>(g->top);
+                    p.y0 = p.y1 - static_cast<float>(g->height);
+                    p.u0 = static_cast<float>(g->x) * inv;
+                    p.u1 = static_cast<float>(g->x + g->width) * inv;
+                    p.v0 = static_cast<float>(g->y) * inv;
+                    p.v1 = static_cast<float>(g->y + g->height) * inv;
+                    p.color = run.color;
+                    p.color.a *= item.color.a;
+                    placed.push_back(p);
+                }
+                pen += g->advance;
+            }
+        }
+        lineTop -= line.height;
+    }
+    return placed;
+}
+
+}  // namespace tw::gl

@@ -1,0 +1,63 @@
+#pragma once
+// Draws the UI draw list over the screen in pixels: solid and rounded rectangles (with a soft
+// drop shadow), sprites, and rich text from the glyph atlas, with the outline effect and
+// clipping. Quads are batched until the texture or the clip changes.
+#include <string>
+#include <vector>
+
+#include "platform/render/GlFont.h"
+#include "platform/render/GlTextures.h"
+#include "platform/render/GlUtil.h"
+#include "platform/ui/UiDraw.h"
+
+namespace tw::gl {
+
+// Where each glyph of a text item goes, in screen pixels (origin bottom left).
+struct PlacedGlyph {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bottom left and top right
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas: v0 at the top of the glyph
+    Color color;
+};
+// Lays the runs of a text item out in its rectangle, line by line, by its alignment.
+std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font);
+
+class UiPass {
+public:
+    UiPass() = default;
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+    ~UiPass();
+
+    bool Init(std::string& error);
+    // Text is skipped while no font is set.
+    void SetFont(Font* font) { font_ = font; }
+    void Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer, Textures& textures);
+
+private:
+    enum Mode { kShape = 0, kSprite = 1, kGlyph = 2 };
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float localX, localY, halfX, halfY;  // shapes: pixel offset from the centre and half size
+        float radius, softness, mode;
+    };
+    void Shape(const UiRect& rect, const Color& color, float radius, float softness);
+    void Sprite(const UiRect& rect, const Color& color, GLuint texture);
+    void Glyphs(const std::vector<PlacedGlyph>& glyphs, glm::vec2 offset, const Color* overrideColor);
+    void Use(GLuint texture);
+    void Clip(const UiRect& clip);
+    void Flush();
+    void Push(float x, float y, float u, float v, const Color& c, float lx, float ly, float hx, float hy, float radius,
+              float softness, Mode mode);
+
+    Program program_;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::vector<Vertex> vertices_;
+    GLuint texture_ = 0;
+    GLuint white_ = 0;
+    UiRect clip_;
+    glm::ivec2 screen_{0};
+    Font* font_ = nullptr;
+};
+
+}  // namespace tw::gl

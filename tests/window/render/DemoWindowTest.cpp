@@ -1,0 +1,246 @@
+// Renders the demo scene in a real window (under Xvfb with Mesa's software renderer when no
+// display is set) through a script, and checks the pictures it wrote against where the
+// engine says things are.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "DemoScript.h"
+#include "platform/app/App.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Light.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunCommand(const std::string& command) {
+    RunResult r;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) r.output += buffer.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool OnPath(const std::string& program) { return RunCommand("command -v " + program + " >/dev/null").exitCode == 0; }
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+fs::path TempDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("tw-window-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The demo run that every windowed test looks at: a few frames with shadows, then without.
+class DemoWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = TempDir("demo");
+        const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+        if (!display && !OnPath("xvfb-run")) {
+            skip_ = "no display and no xvfb-run";
+            return;
+        }
+        const fs::path script = dir_ / "script.txt";
+        std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir_ / "on.png").string()
+                              << "\nshadows off\nframes 2\nscreenshot " << (dir_ / "off.png").string() << "\nquit\n";
+        // The software renderer, and no leak report from the system's GL and D-Bus libraries.
+        std::string command = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 ";
+        if (!display) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+        command += Quote(TW_DEMO_BINARY) + " --size 540x960 --script " + Quote(script.string());
+        const RunResult r = RunCommand(command);
+        if (r.exitCode == 3) {
+            skip_ = "no window with OpenGL 3.3: " + r.output;
+            return;
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::string error;
+        ASSERT_TRUE(ReadImage((dir_ / "on.png").string(), on_, error)) << error;
+        ASSERT_TRUE(ReadImage((dir_ / "off.png").string(), off_, error)) << error;
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_FALSE(on_.empty());
+        // The same scene, headless, on a screen the size of the pictures.
+        demo::RegisterDemoScene(app);
+        app.input().SetScreenSize(on_.width, on_.height);
+        app.LoadScene(demo::kSceneName);
+        camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+    }
+
+    // A world point in picture pixels (x from the left, y from the top).
+    glm::ivec2 PixelOf(const glm::vec3& world) const {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        return {static_cast<int>(std::floor(s.x)), on_.height - 1 - static_cast<int>(std::floor(s.y))};
+    }
+    static float Brightness(const Image& image, glm::ivec2 p, int radius = 2) {
+        float sum = 0;
+        int n = 0;
+        for (int y = p.y - radius; y <= p.y + radius; ++y)
+            for (int x = p.x - radius; x <= p.x + radius; ++x) {
+                const Color c = image.At(x, y);
+                sum += 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+                ++n;
+            }
+        return sum / static_cast<float>(n);
+    }
+    // Red in sun and in shade alike.
+    static bool IsRed(const Color& c) { return c.r > 0.3f && c.r > 2.0f * c.g && c.r > 2.0f * c.b; }
+
+    App app;
+    Camera* camera = nullptr;
+    static inline fs::path dir_;
+    static inline std::string skip_;
+    static inline Image on_, off_;
+};
+
+TEST_F(DemoWindowTest, RedCubeAppearsWhereTheCameraProjectsItsCentre) {
+    const glm::ivec2 centre = PixelOf(demo::DemoLayout().redCube);
+    ASSERT_TRUE(IsRed(on_.At(centre.x, centre.y))) << "no red at " << centre.x << "," << centre.y;
+    // The red patch around that pixel is the cube's outline, which an orthographic view
+    // draws centred on the projected centre of the cube.
+    std::vector<char> seen(static_cast<std::size_t>(on_.width * on_.height), 0);
+    std::vector<glm::ivec2> todo{centre};
+    double sx = 0, sy = 0;
+    int count = 0;
+    while (!todo.empty()) {
+        const glm::ivec2 p = todo.back();
+        todo.pop_back();
+        if (p.x < 0 || p.y < 0 || p.x >= on_.width || p.y >= on_.height) continue;
+        char& mark = seen[static_cast<std::size_t>(p.y * on_.width + p.x)];
+        if (mark || !IsRed(on_.At(p.x, p.y))) continue;
+        mark = 1;
+        sx += p.x;
+        sy += p.y;
+        ++count;
+        todo.insert(todo.end(), {p + glm::ivec2(1, 0), p - glm::ivec2(1, 0), p + glm::ivec2(0, 1), p - glm::ivec2(0, 1)});
+    }
+    // 0.9 units at about 114 pixels a unit.
+    EXPECT_GT(count, 8000);
+    EXPECT_NEAR(sx / count, centre.x, 4.0);
+    EXPECT_NEAR(sy / count, centre.y, 4.0);
+}
+
+TEST_F(DemoWindowTest, ShadowsDarkenTheGroundWhenOnAndVanishWhenOff) {
+    // Where the sun's ray through a hovering cube meets the ground.
+    const glm::vec3 cube = demo::DemoLayout().goldCubes[0];
+    const glm::vec3 dir = Light::Sun()->Direction();
+    const float groundY = demo::DemoLayout().groundY;
+    const glm::vec3 shadowSpot = cube + dir * ((groundY - cube.y) / dir.y);
+    const glm::ivec2 spot = PixelOf(shadowSpot);
+    // Open ground far from anything, lit in both pictures.
+    const Ray ray = camera->ScreenPointToRay(glm::vec2(80.0f, static_cast<float>(on_.height) - 300.0f));
+    const glm::vec3 openGround = ray.origin + ray.direction * ((groundY - ray.origin.y) / ray.direction.y);
+    const glm::ivec2 open = PixelOf(openGround);
+
+    const float shadowedOn = Brightness(on_, spot), shadowedOff = Brightness(off_, spot);
+    const float openOn = Brightness(on_, open), openOff = Brightness(off_, open);
+    EXPECT_LT(shadowedOn, 0.85f * shadowedOff) << "no shadow under the cube";
+    EXPECT_NEAR(shadowedOff, openOff, 0.02f) << "with shadows off the spot is plain ground";
+    EXPECT_NEAR(openOn, openOff, 0.02f) << "shadows darken only where something casts one";
+    // Soft but never black.
+    EXPECT_GT(shadowedOn, 0.25f);
+}
+
+TEST_F(DemoWindowTest, TitleGlyphsSitInTheirRectangleAndTheRichTextRunIsRed) {
+    const glm::vec2 screen(on_.width, on_.height);
+    const UiRect title = demo::TitleRect(screen);
+    const UiRect panel = demo::TitlePanelRect(screen);
+    auto top = [&](float y) { return static_cast<float>(on_.height) - y; };
+    double whiteX = 0, whiteY = 0, redX = 0;
+    int white = 0, red = 0, strays = 0;
+    for (int y = static_cast<int>(top(panel.y + panel.height)); y < static_cast<int>(top(panel.y)); ++y)
+        for (int x = static_cast<int>(panel.x); x < static_cast<int>(panel.x + panel.width); ++x) {
+            const Color c = on_.At(x, y);
+            const bool inTitle = title.Contains({static_cast<float>(x), top(static_cast<float>(y))});
+            const bool isWhite = c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+            if (isWhite && !inTitle) ++strays;
+            if (isWhite) {
+                whiteX += x;
+                whiteY += y;
+                ++white;
+            }
+            if (IsRed(c) && c.r > 0.85f) {
+                redX += x;
+                ++red;
+            }
+        }
+    ASSERT_GT(white, 800) << "the white glyphs are missing";
+    ASSERT_GT(red, 500) << "the red run is missing";
+    EXPECT_EQ(strays, 0);
+    // Middle-centre alignment: the block of text sits in the middle, white word before red.
+    EXPECT_NEAR(whiteY / white, top(title.y + title.height * 0.5f), 12.0);
+    EXPECT_LT(whiteX / white, redX / red);
+    EXPECT_NEAR((whiteX + redX) / (white + red), title.x + title.width * 0.5f, 60.0);
+}
+
+TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
+    const fs::path dir = TempDir("headless");
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "frames 3\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
+    const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(TW_DEMO_BINARY) + " --headless --script " + Quote(script.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image shot;
+    std::string error;
+    ASSERT_TRUE(ReadImage((dir / "shot.png").string(), shot, error)) << error;
+    EXPECT_EQ(shot.width, 790);
+    EXPECT_EQ(shot.height, 1136);
+    const Color bg = demo::DemoLayout().background;
+    const Color px = shot.At(400, 600);
+    EXPECT_NEAR(px.r, bg.r, 1.0f / 255);
+    EXPECT_NEAR(px.g, bg.g, 1.0f / 255);
+    EXPECT_NEAR(px.b, bg.b, 1.0f / 255);
+    fs::remove_all(dir);
+}
+
+TEST(DemoScriptTest, CommandsAndMistakes) {
+    std::string error;
+    const auto ok = demo::ParseScript("# warm up\nframes 10\n\nshadows off  # compare\nscreenshot a.png\nquit\n", error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    ASSERT_EQ(ok->size(), 4u);
+    EXPECT_EQ((*ok)[0].frames, 10);
+    EXPECT_FALSE((*ok)[1].on);
+    EXPECT_EQ((*ok)[2].file, "a.png");
+    EXPECT_EQ((*ok)[3].line, 6);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"frames\n", "line 1: frames needs a count of 0 or more"},
+        {"frames -2\n", "line 1: frames needs a count of 0 or more"},
+        {"frames 2x\n", "line 1: frames needs a count of 0 or more"},
+        {"\nshadows maybe\n", "line 2: shadows takes on or off"},
+        {"screenshot\n", "line 1: screenshot needs a file"},
+        {"screenshot a.png b.png\n", "line 1: too many words"},
+        {"quit now\n", "line 1: quit takes nothing"},
+        {"jump\n", "line 1: unknown command jump"},
+    };
+    for (const auto& [text, expected] : bad) {
+        EXPECT_FALSE(demo::ParseScript(text, error).has_value()) << text;
+        EXPECT_EQ(error, expected) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,26 @@
+#pragma once
+// The demo's own little script, one command a line ('#' starts a comment):
+//   frames N           step and draw N frames of 1/60 s
+//   screenshot FILE    write the last drawn frame as a PNG
+//   shadows on|off     switch the sun's shadows
+//   quit               stop here
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::demo {
+
+struct Command {
+    enum class Kind { frames, screenshot, shadows, quit };
+    Kind kind = Kind::frames;
+    int frames = 0;
+    std::string file;
+    bool on = false;
+    int line = 0;
+};
+
+// The commands, or none with error naming the line and the problem.
+std::optional<std::vector<Command>> ParseScript(std::string_view text, std::string& error);
+
+}  // namespace tw::demo

@@ -1,0 +1,162 @@
+// tw-demo: the renderer's demo scene in a window, or headless, driven by a script.
+//   tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync]
+// Exit codes: 0 done, 1 bad arguments or script, 2 a screenshot failed, 3 no window.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "DemoScene.h"
+#include "DemoScript.h"
+#include "platform/app/App.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/sdl/WindowedHost.h"
+
+namespace {
+
+struct Arguments {
+    bool headless = false;
+    bool vsync = true;
+    std::string script;
+    std::string assets;
+    int width = 540, height = 960;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") a.headless = true;
+        else if (arg == "--no-vsync") a.vsync = false;
+        else if (arg == "--script") { if (!value(a.script)) return false; }
+        else if (arg == "--assets") { if (!value(a.assets)) return false; }
+        else if (arg == "--size") {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 16 || a.height < 16)
+                return false;
+        } else return false;
+    }
+    return true;
+}
+
+// Writes the picture of the frame just drawn: the window's, or headless the main camera's.
+bool Screenshot(tw::Host& host, const std::string& file) {
+    if (!host.IsHeadless()) return host.SaveScreenshot(file);
+    tw::Camera* camera = tw::Camera::main();
+    if (!camera) return false;
+    return tw::WritePng(file, tw::CurrentRenderer().ReadCameraPixels(*camera));
+}
+
+void Frame(tw::App& app, tw::Host& host, float dt) {
+    host.PumpEvents();
+    app.Step(dt);
+    host.Present();
+}
+
+int RunScript(tw::App& app, tw::Host& host, const std::vector<tw::demo::Command>& commands) {
+    using Kind = tw::demo::Command::Kind;
+    for (const tw::demo::Command& c : commands) {
+        switch (c.kind) {
+            case Kind::frames:
+                for (int i = 0; i < c.frames; ++i) Frame(app, host, 1.0f / 60.0f);
+                break;
+            case Kind::screenshot:
+                if (!Screenshot(host, c.file)) {
+                    std::fprintf(stderr, "tw-demo: screenshot %s failed\n", c.file.c_str());
+                    return 2;
+                }
+                std::printf("{\"screenshot\":\"%s\"}\n", c.file.c_str());
+                break;
+            case Kind::shadows:
+                if (tw::Light* sun = tw::Light::Sun()) sun->shadows = c.on;
+                break;
+            case Kind::quit: return 0;
+        }
+    }
+    return 0;
+}
+
+int RunInteractive(tw::App& app, tw::Host& host) {
+    auto last = std::chrono::steady_clock::now();
+    while (host.PumpEvents() && !app.quitRequested()) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        app.Step(dt);
+        if (app.input().GetKeyDown(tw::Key::escape)) app.Quit();
+        host.Present();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!ParseArguments(argc, argv, args)) {
+        std::fprintf(stderr, "usage: tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync]\n");
+        return 1;
+    }
+    std::vector<tw::demo::Command> commands;
+    if (!args.script.empty()) {
+        std::ifstream in(args.script);
+        if (!in) {
+            std::fprintf(stderr, "tw-demo: %s cannot be read\n", args.script.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = tw::demo::ParseScript(text.str(), error);
+        if (!parsed) {
+            std::fprintf(stderr, "tw-demo: %s: %s\n", args.script.c_str(), error.c_str());
+            return 1;
+        }
+        commands = std::move(*parsed);
+    }
+
+    tw::AppConfig config;
+    config.seed = 1;
+    config.headless = args.headless;
+    config.assetDir = args.assets;
+    config.firstScene = tw::demo::kSceneName;
+    tw::App app(config);
+    app.log().SetEcho(true);
+    tw::demo::RegisterDemoScene(app);
+
+    std::unique_ptr<tw::Host> host;
+    if (args.headless) {
+        host = std::make_unique<tw::HeadlessHost>();
+        const glm::ivec2 size = host->ScreenSize();
+        app.input().SetScreenSize(size.x, size.y);
+    } else {
+        tw::WindowedHost::Options options;
+        options.width = args.width;
+        options.height = args.height;
+        options.vsync = args.vsync && args.script.empty();
+        std::string error;
+        auto window = tw::WindowedHost::Open(app, options, error);
+        if (!window) {
+            std::fprintf(stderr, "tw-demo: %s\n", error.c_str());
+            return 3;
+        }
+        window->SetUiOverlay([](tw::UiDrawList& list, glm::vec2 screen) {
+            tw::UiDrawList demo = tw::demo::DemoUi(screen);
+            list.items.insert(list.items.end(), demo.items.begin(), demo.items.end());
+        });
+        host = std::move(window);
+    }
+    app.LoadScene(tw::demo::kSceneName);
+    const int result = args.script.empty() ? RunInteractive(app, *host) : RunScript(app, *host, commands);
+    host.reset();
+    return result;
+}
