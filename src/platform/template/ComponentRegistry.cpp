@@ -16,14 +16,15 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) c
     return nullptr;
 }
 
-void ComponentRegistry::Register(std::string name, std::type_index type, Factory make) {
+void ComponentRegistry::Register(std::string name, std::type_index type, Factory make, Test isA) {
     for (Entry& e : entries_) {
         if (e.name != name) continue;
         e.type = type;
         e.make = std::move(make);
+        e.isA = std::move(isA);
         return;
     }
-    entries_.push_back(Entry{std::move(name), type, std::move(make)});
+    entries_.push_back(Entry{std::move(name), type, std::move(make), std::move(isA)});
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {
@@ -56,6 +57,11 @@ std::string ComponentRegistry::NameOf(const Component& component) const {
 
 bool ComponentRegistry::Matches(const Component& component, std::string_view name) const {
     if (const Entry* e = Find(name)) return e->type == std::type_index(typeid(component));
+    return component.TypeName() == name;
+}
+
+bool ComponentRegistry::IsA(const Component& component, std::string_view name) const {
+    if (const Entry* e = Find(name)) return e->isA ? e->isA(component) : e->type == std::type_index(typeid(component));
     return component.TypeName() == name;
 }
 

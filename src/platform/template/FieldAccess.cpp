@@ -116,7 +116,7 @@ Object* PickForSlot(GameObject& object, std::string_view componentType, const Re
         return nullptr;
     }
     for (const auto& c : object.components()) {
-        if (!c->IsAlive() || !registry.Matches(*c, componentType)) continue;
+        if (!c->IsAlive() || !registry.IsA(*c, componentType)) continue;
         if (slot.Accepts(c.get())) return c.get();
         problem = std::string(componentType) + " does not fit this field";
         return nullptr;

@@ -52,8 +52,8 @@ using RefResolver = std::function<Object*(std::string_view text, const RefBase& 
 Object* ResolveRefInTree(GameObject& root, std::string_view text, const RefBase& slot, std::string& problem);
 RefResolver TreeResolver(GameObject& root);
 
-// Picks what a slot stores from an object: the object itself, the component of the named
-// type, or (no type) the first component the slot accepts.
+// Picks what a slot stores from an object: the object itself, the first component of the
+// named type (or a type derived from it), or (no type) the first component the slot accepts.
 Object* PickForSlot(GameObject& object, std::string_view componentType, const RefBase& slot, std::string& problem);
 
 enum class FieldSet { ok, unknownField, badValue };

@@ -334,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"fields not an object", R"({"name": "a", "components": [{"type": "Gadget", "fields": [1]}]})",
                     "templates[0].components[0].fields: expected an object of field values, got an array of 1"},
         BadTemplate{"no template list", R"({"template": []})", R"(expected {"templates": [...]})", false}),
-    [](const ::testing::TestParamInfo<BadTemplate>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<BadTemplate>& param) {
+        std::string name = param.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;

@@ -69,10 +69,23 @@ public:
 // A component with no fields, for type checks.
 class Plain : public ComponentT<Plain> {};
 
+// A Gadget with one more field, for references and overrides that meet derived types.
+class Sprinter : public ComponentT<Sprinter, Gadget> {
+public:
+    float stride = 1.0f;
+    Ref<Gadget> pacer;
+    void VisitFields(FieldVisitor& v) override {
+        Gadget::VisitFields(v);
+        v.Field("stride", stride);
+        v.Field("pacer", pacer);
+    }
+};
+
 inline void RegisterTestComponents() {
     RegisterComponentType<Gadget>("Gadget");
     RegisterComponentType<Marker>("Marker");
     RegisterComponentType<Plain>("Plain");
+    RegisterComponentType<Sprinter>("Sprinter");
 }
 
 }  // namespace tw::test
