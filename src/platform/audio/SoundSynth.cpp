@@ -235,9 +235,15 @@ void RenderMusic(const SoundRecipe& r, std::vector<float>& buffer, int channels)
                     for (const SynthLayer& l : instrument.layers) {
                         Voice v;
                         v.layer = &l;
-                        const double tuned = noteFreq * l.ratio * std::pow(2.0, l.detune / 1200.0);
-                        v.freq = tuned;
-                        v.freqEnd = l.freqEnd ? noteFreq * *l.freqEnd * std::pow(2.0, l.detune / 1200.0) : tuned;
+                        if (l.wave == Wave::noise) {
+                            // Noise has no pitch to follow: it keeps its own grain.
+                            v.freq = l.freq;
+                            v.freqEnd = l.freqEnd.value_or(l.freq);
+                        } else {
+                            const double tuned = noteFreq * l.ratio * std::pow(2.0, l.detune / 1200.0);
+                            v.freq = tuned;
+                            v.freqEnd = l.freqEnd ? noteFreq * *l.freqEnd * std::pow(2.0, l.detune / 1200.0) : tuned;
+                        }
                         v.release = std::max<double>(l.envelope.release, kMinRelease);
                         if (l.length > 0.0f) v.release = std::min<double>(v.release, l.length * 0.5);
                         v.gate = l.length > 0.0f ? l.length - v.release : note.beats * spb * instrument.legato;

@@ -217,6 +217,17 @@ TEST(MusicTest, TailsPastTheEndSoundAtTheStart) {
     EXPECT_LE(std::fabs(clip.samples.front() - clip.samples.back()), steepest);
 }
 
+TEST(MusicTest, NoiseInAnInstrumentKeepsItsOwnGrain) {
+    // A drum written as a low note must still hiss, not buzz at the note's pitch.
+    const AudioClip clip = Synthesize(Parse(R"({
+        "kind": "music", "tempo": 60,
+        "instruments": { "hat": { "layers": [ { "wave": "noise", "freq": 0, "envelope": { "sustain": 1 } } ] } },
+        "sections": { "A": { "tracks": [ { "instrument": "hat", "notes": [ "C2:4" ] } ] } },
+        "form": ["A"]
+    })"));
+    EXPECT_GT(CrossingsPerSecond(clip, 0.5, 3.5), 10000.0);
+}
+
 TEST(MusicTest, TrackPanAndVelocityShapeTheMix) {
     const SoundRecipe recipe = Parse(R"({
         "kind": "music", "tempo": 60,
