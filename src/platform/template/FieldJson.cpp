@@ -147,7 +147,12 @@ bool ReadNumbers(const json& value, std::size_t count, float* out, std::string_v
             problem = ExpectedGot(what, value);
             return false;
         }
-        out[i] = value[i].get<float>();
+        const double d = value[i].get<double>();
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+            problem = "number out of range: " + value[i].dump();
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }

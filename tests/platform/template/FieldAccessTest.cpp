@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"speed", "1e300", "out of range"}, BadValue{"label", "null", "expected a string, got null"},
         BadValue{"size", "[1]", "expected [x, y], got an array of 1"},
         BadValue{"offset", R"([1, "2", 3])", "expected [x, y, z]"},
+        BadValue{"offset", "[1, 1e39, 3]", "number out of range: 1e+39"},
         BadValue{"turn", "[0, 0, 0, 1]", "Euler degrees"}, BadValue{"tint", R"("#12345")", "bad colour \"#12345\""},
         BadValue{"tint", R"("red")", "bad colour"}, BadValue{"tint", "[2, 0, 0]", "from 0 to 1"},
         BadValue{"tint", "5", "expected a colour"},
