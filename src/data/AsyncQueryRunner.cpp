@@ -51,6 +51,7 @@ struct AsyncQueryRunner::Core {
                 if (stopping.load()) return;
                 task = std::move(tasks.front());
                 tasks.pop_front();
+                busy = true;
             }
             try {
                 task();
@@ -59,7 +60,19 @@ struct AsyncQueryRunner::Core {
             } catch (...) {
                 Log("AsyncQueryRunner: unknown failure");
             }
+            task = nullptr;  // what it held goes before the runner counts as idle
+            {
+                std::lock_guard lock(mutex);
+                busy = false;
+            }
+            idle.notify_all();
         }
+    }
+
+    void WaitIdle() {
+        if (worker.get_id() == std::this_thread::get_id()) return;  // it would wait for itself
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return stopping.load() || (tasks.empty() && !busy); });
     }
 
     void Shutdown() {
@@ -71,6 +84,7 @@ struct AsyncQueryRunner::Core {
             dropped.swap(tasks);
         }
         wake.notify_all();
+        idle.notify_all();
         if (worker.joinable()) {
             if (worker.get_id() == std::this_thread::get_id()) {
                 worker.detach();  // shut down from one of its own tasks: it ends after this one
@@ -84,7 +98,9 @@ struct AsyncQueryRunner::Core {
     PostToMainThread postToMainThread;
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;
     std::deque<std::function<void()>> tasks;
+    bool busy = false;  // a task is in hand
     std::atomic<bool> stopping{false};
     // Shared with the callbacks posted to the main thread, which may outlive the runner.
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
@@ -111,6 +127,8 @@ AsyncQueryRunner::AsyncQueryRunner(PostToMainThread postToMainThread)
 AsyncQueryRunner::~AsyncQueryRunner() { Shutdown(); }
 
 void AsyncQueryRunner::Shutdown() { core_->Shutdown(); }
+
+void AsyncQueryRunner::WaitIdle() { core_->WaitIdle(); }
 
 std::shared_ptr<AsyncConnection> AsyncQueryRunner::Open(std::string path) {
     auto connection = std::make_shared<AsyncConnection>(core_, std::move(path));

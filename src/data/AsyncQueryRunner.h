@@ -42,6 +42,9 @@ public:
 
     // Waits for the task in hand, drops the queued ones and stops the worker. Idempotent.
     void Shutdown();
+    // Blocks until every task queued so far has run and posted its callback (at once when
+    // shut down). Not to be called from a callback running on the worker.
+    void WaitIdle();
 
     struct Core;
 

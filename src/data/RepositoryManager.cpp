@@ -72,6 +72,14 @@ void RepositoryManager::InitRepositoryManager() {
         kPlayerChampionQuery,
         [this](std::shared_ptr<AsyncQuery> qr, QueryState state) { PlayerChampionSelectQueryCreated(std::move(qr), std::move(state)); },
         playerChampionData);
+    Settle();
+}
+
+void RepositoryManager::Settle() {
+    // The worker finishes each request before the frame that made it ends, and its answer
+    // arrives at the start of the next frame: loading takes the same frames on every
+    // machine, so a scripted run replays frame for frame. The queries take milliseconds.
+    runner->WaitIdle();
 }
 
 void RepositoryManager::ChampionSelectQueryCreated(std::shared_ptr<AsyncQuery> qr, QueryState state) {
@@ -79,6 +87,7 @@ void RepositoryManager::ChampionSelectQueryCreated(std::shared_ptr<AsyncQuery> q
         std::move(qr), &RepositoryManager::ChampionSelectStepCallback,
         [this](std::shared_ptr<AsyncQuery> done, QueryState s) { ChampionSelectComplete(std::move(done), std::move(s)); },
         std::move(state));
+    Settle();
 }
 
 bool RepositoryManager::ChampionSelectStepCallback(AsyncQuery& qr, bool hasdata, const QueryState& state) {
@@ -101,6 +110,7 @@ void RepositoryManager::ChampionSelectComplete(std::shared_ptr<AsyncQuery> qr, Q
     championDictionary.clear();
     for (const ChampionModel& row : championList) championDictionary.emplace(row.championId, row);
     asyncGameDB->Release(std::move(qr), [this](QueryState s) { ChampionSelectQueryReleased(std::move(s)); }, {});
+    Settle();
 }
 
 void RepositoryManager::ChampionSelectQueryReleased(QueryState /*state*/) { championData = nullptr; }
@@ -110,6 +120,7 @@ void RepositoryManager::PlayerChampionSelectQueryCreated(std::shared_ptr<AsyncQu
         std::move(qr), &RepositoryManager::PlayerChampionSelectStepCallback,
         [this](std::shared_ptr<AsyncQuery> done, QueryState s) { PlayerChampionSelectComplete(std::move(done), std::move(s)); },
         std::move(state));
+    Settle();
 }
 
 bool RepositoryManager::PlayerChampionSelectStepCallback(AsyncQuery& qr, bool hasdata, const QueryState& state) {
@@ -128,6 +139,7 @@ void RepositoryManager::PlayerChampionSelectComplete(std::shared_ptr<AsyncQuery>
     playerChampionDictionary.clear();
     for (const PlayerChampionModel& row : playerChampionList) playerChampionDictionary.emplace(row.championId, row);
     asyncPlayerDB->Release(std::move(qr), [this](QueryState s) { PlayerChampionSelectQueryReleased(std::move(s)); }, {});
+    Settle();
 }
 
 void RepositoryManager::PlayerChampionSelectQueryReleased(QueryState /*state*/) {

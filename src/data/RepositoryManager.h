@@ -84,6 +84,7 @@ public:
     void PlayerChampionSelectQueryReleased(QueryState state);
 
 private:
+    void Settle();
     bool loaded_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -108,6 +109,25 @@ TEST_F(AsyncQueryRunnerTest, FinishedWorkWaitsForTheNextFrame) {
     EXPECT_THAT(events.Get(), ElementsAre("created"));
 }
 
+TEST_F(AsyncQueryRunnerTest, AfterWaitingForIdleTheNextFrameDeliversEverything) {
+    const fs::path file = NumbersDB(dir, "numbers.db", 100);
+    AsyncQueryRunner runner(PostToApp());
+    auto connection = runner.Open(file.string());
+    int rows = 0;
+    connection->Prepare("SELECT * FROM numbers", [&](std::shared_ptr<AsyncQuery> qr, QueryState) {
+        events.Add("created");
+        connection->Step(qr, [&rows](AsyncQuery&, bool hasRow, const QueryState&) { return hasRow && ++rows > 0; },
+                         [&](std::shared_ptr<AsyncQuery>, QueryState) { events.Add("complete"); }, {});
+        runner.WaitIdle();
+    }, {});
+    runner.WaitIdle();
+    StepFrames(app, 1);
+    EXPECT_THAT(events.Get(), ElementsAre("created"));
+    StepFrames(app, 1);
+    EXPECT_THAT(events.Get(), ElementsAre("created", "complete"));
+    EXPECT_EQ(rows, 100);
+}
+
 TEST_F(AsyncQueryRunnerTest, OneWorkerServesEveryConnectionFirstInFirstOut) {
     const fs::path first = NumbersDB(dir, "first.db", 3);
     const fs::path second = NumbersDB(dir, "second.db", 3);
@@ -137,8 +157,16 @@ TEST_F(AsyncQueryRunnerTest, OneWorkerServesEveryConnectionFirstInFirstOut) {
     b->Release(qb, [&](QueryState) { events.Add("released b"); }, {});
     a->Release(qa, [&](QueryState) { events.Add("released a"); }, {});
     ASSERT_TRUE(StepUntilEvents(12));
-    EXPECT_THAT(events.Get(), ElementsAreArray({"created a", "created b", "row a1", "row a2", "row a3", "row b1", "row b2",
-                                                "row b3", "complete a", "complete b", "released b", "released a"}));
+    // The main thread may take a's completion while the worker reads b's rows; each
+    // thread's own order is fixed.
+    std::vector<std::string> rows, delivered;
+    for (const std::string& e : events.Get()) (e.starts_with("row") ? rows : delivered).push_back(e);
+    EXPECT_THAT(rows, ElementsAreArray({"row a1", "row a2", "row a3", "row b1", "row b2", "row b3"}));
+    EXPECT_THAT(delivered,
+                ElementsAreArray({"created a", "created b", "complete a", "complete b", "released b", "released a"}));
+    const auto all = events.Get();
+    const auto at = [&all](const char* e) { return std::find(all.begin(), all.end(), e) - all.begin(); };
+    EXPECT_GT(at("complete b"), at("row b3"));
     EXPECT_EQ(workers.size(), 1u);
     EXPECT_EQ(workers.count(mainThread), 0u);
 }

@@ -144,6 +144,22 @@ TEST(RepositoryLoading, NothingArrivesUntilFramesRun) {
     ASSERT_TRUE(StepUntil(launch.app, [&] { return launch.repository->IsLoaded(); }));
 }
 
+TEST(RepositoryLoading, LoadingTakesTheSameFramesEveryTime) {
+    // Scripted runs replay frame for frame, however fast the machine's disk is.
+    DataFolders folders;
+    std::set<int> frames;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RepositoryLaunch launch(folders);
+        ASSERT_TRUE(launch.ready);
+        launch.repository->InitRepositoryManager();
+        int n = 0;
+        for (; n < 100 && !launch.repository->IsLoaded(); ++n) launch.app.Step(kFrame);
+        frames.insert(n);
+    }
+    EXPECT_THAT(frames, SizeIs(1));
+    EXPECT_LT(*frames.begin(), 100);
+}
+
 TEST(RepositoryLoading, AnAppThatEndsWhileLoadingShutsTheWorkerDownCleanly) {
     DataFolders folders;
     for (int attempt = 0; attempt < 5; ++attempt) {
