@@ -1,4 +1,4 @@
-#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std:
 
 }  // namespace
 
-Image Image::Filled(int width, int height, const Color& color, int channels) {
-    Image image;
+Picture Picture::Filled(int width, int height, const Color& color, int channels) {
+    Picture image;
     image.width = std::max(0, width);
     image.height = std::max(0, height);
     image.channels = channels == 4 ? 4 : 3;
@@ -33,7 +33,7 @@ Image Image::Filled(int width, int height, const Color& color, int channels) {
     return image;
 }
 
-Color Image::At(int x, int y) const {
+Color Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
                           static_cast<std::size_t>(channels);
@@ -52,7 +52,7 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     return true;
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const Picture& image) {
     if (image.channels == 3) return WritePng(path, image.width, image.height, image.pixels.data());
     // Drop the alpha channel: the game's pictures are 24-bit.
     std::vector<std::uint8_t> rgb;
@@ -65,7 +65,7 @@ bool WritePng(const std::string& path, const Image& image) {
     return WritePng(path, image.width, image.height, rgb.data());
 }
 
-bool ReadImage(const std::string& path, Image& out, std::string& error) {
+bool ReadPicture(const std::string& path, Picture& out, std::string& error) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {

@@ -9,7 +9,7 @@
 
 namespace tw {
 
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     int channels = 3;  // 3: RGB, 4: RGBA
@@ -17,7 +17,7 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
     // A picture of one colour.
-    static Image Filled(int width, int height, const Color& color, int channels = 3);
+    static Picture Filled(int width, int height, const Color& color, int channels = 3);
     // The pixel at x (from the left) and y (from the top); zero outside.
     Color At(int x, int y) const;
 };
@@ -25,10 +25,10 @@ struct Image {
 // Writes 24-bit RGB pixels (width * height * 3 bytes, top row first) as a PNG file,
 // replacing any earlier file. False, with one log line, when it cannot be written.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgb);
-bool WritePng(const std::string& path, const Image& image);
+bool WritePng(const std::string& path, const Picture& image);
 
 // Reads a PNG (or another picture format stb_image knows) as RGBA; false, with error
 // set, when it cannot.
-bool ReadImage(const std::string& path, Image& out, std::string& error);
+bool ReadPicture(const std::string& path, Picture& out, std::string& error);
 
 }  // namespace tw

@@ -27,14 +27,14 @@ void NullRenderer::RenderFrame(App& /*app*/, glm::ivec2 screenSize, const UiDraw
         }
 }
 
-Image NullRenderer::ReadScreenPixels() {
+Picture NullRenderer::ReadScreenPixels() {
     if (lastScreen_.x <= 0 || lastScreen_.y <= 0) return {};
-    return Image::Filled(lastScreen_.x, lastScreen_.y, lastBackground_);
+    return Picture::Filled(lastScreen_.x, lastScreen_.y, lastBackground_);
 }
 
-Image NullRenderer::ReadCameraPixels(const Camera& camera) {
+Picture NullRenderer::ReadCameraPixels(const Camera& camera) {
     const glm::ivec2 size = camera.PixelSize(AppScreen());
-    return Image::Filled(size.x, size.y, camera.backgroundColor);
+    return Picture::Filled(size.x, size.y, camera.backgroundColor);
 }
 
 Renderer& CurrentRenderer() {

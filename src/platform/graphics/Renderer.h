@@ -5,7 +5,7 @@
 // the camera's background colour, so the game's screenshot flow runs the same everywhere.
 #include <glm/vec2.hpp>
 
-#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 #include "platform/ui/UiDraw.h"
 
 namespace tw {
@@ -21,10 +21,10 @@ public:
     // into their textures), then the UI list over the screen.
     virtual void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) = 0;
     // The last frame drawn to the screen as 24-bit RGB, top row first; empty when none.
-    virtual Image ReadScreenPixels() = 0;
+    virtual Picture ReadScreenPixels() = 0;
     // Draws the camera once now, into its render texture (or a picture of the screen's size
     // when it has none), and returns that picture as 24-bit RGB, top row first.
-    virtual Image ReadCameraPixels(const Camera& camera) = 0;
+    virtual Picture ReadCameraPixels(const Camera& camera) = 0;
     // False for the null renderer: nothing is ever really drawn.
     virtual bool DrawsPixels() const = 0;
 };
@@ -32,8 +32,8 @@ public:
 class NullRenderer final : public Renderer {
 public:
     void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) override;
-    Image ReadScreenPixels() override;
-    Image ReadCameraPixels(const Camera& camera) override;
+    Picture ReadScreenPixels() override;
+    Picture ReadCameraPixels(const Camera& camera) override;
     bool DrawsPixels() const override { return false; }
 
 private:

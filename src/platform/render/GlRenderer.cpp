@@ -132,10 +132,10 @@ void GlRenderer::CopyFrameTo(unsigned framebuffer, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-Image GlRenderer::ReadScreenPixels() {
+Picture GlRenderer::ReadScreenPixels() {
     Impl& impl = *impl_;
     if (!impl.haveFrame) return {};
-    Image image;
+    Picture image;
     image.width = impl.screen.x;
     image.height = impl.screen.y;
     image.channels = 3;
@@ -146,7 +146,7 @@ Image GlRenderer::ReadScreenPixels() {
     return image;
 }
 
-Image GlRenderer::ReadCameraPixels(const Camera& camera) {
+Picture GlRenderer::ReadCameraPixels(const Camera& camera) {
     Impl& impl = *impl_;
     App* app = App::TryCurrent();
     if (!app) return {};
@@ -162,7 +162,7 @@ Image GlRenderer::ReadCameraPixels(const Camera& camera) {
     if (!target) return {};
     impl.scene.DrawCamera(scene, camera, target->framebuffer, glm::ivec4(0, 0, target->width, target->height), screen,
                           impl.textures);
-    Image image;
+    Picture image;
     image.width = target->width;
     image.height = target->height;
     image.channels = 3;

@@ -23,8 +23,8 @@ public:
     ~GlRenderer() override;
 
     void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) override;
-    Image ReadScreenPixels() override;
-    Image ReadCameraPixels(const Camera& camera) override;
+    Picture ReadScreenPixels() override;
+    Picture ReadCameraPixels(const Camera& camera) override;
     bool DrawsPixels() const override { return true; }
 
     // Copies the last frame onto a framebuffer (0: the window's) of this size.

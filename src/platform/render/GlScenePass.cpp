@@ -274,7 +274,7 @@ void ScenePass::DrawBatches(const std::vector<Batch>& batches, Textures* texture
             lit_.Set("uMaterialGlow", Rgb(m.emissive));
             lit_.Set("uUnlit", item.unlit ? 1.0f : 0.0f);
             lit_.Set("uGloss", std::clamp(m.glossiness, 0.0f, 1.0f));
-            const GLuint texture = m.texture.empty() ? 0 : textures->Picture(m.texture);
+            const GLuint texture = m.texture.empty() ? 0 : textures->Load(m.texture);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texture ? texture : textures->White());
             if (item.twoSided) glDisable(GL_CULL_FACE);

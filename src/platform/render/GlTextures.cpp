@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/App.h"
-#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 #include "platform/log/DevLog.h"
 
 namespace tw::gl {
@@ -27,7 +27,7 @@ GLuint Textures::White() {
     return white_;
 }
 
-GLuint Textures::Picture(const std::string& path, glm::ivec2* size) {
+GLuint Textures::Load(const std::string& path, glm::ivec2* size) {
     if (const auto it = pictures_.find(path); it != pictures_.end()) {
         if (size) *size = it->second.size;
         return it->second.id;
@@ -35,9 +35,9 @@ GLuint Textures::Picture(const std::string& path, glm::ivec2* size) {
     if (missing_.count(path)) return 0;
     const App* app = App::TryCurrent();
     const std::string full = app && !app->assetPath().empty() ? app->assetPath() + "/" + path : path;
-    Image image;
+    Picture image;
     std::string error;
-    if (!ReadImage(full, image, error)) {
+    if (!ReadPicture(full, image, error)) {
         Log("texture not loaded: " + error);
         missing_.insert(path);
         return 0;

@@ -17,7 +17,7 @@ public:
     ~Textures();
 
     // A texture for a path under the asset folder, or 0 (one log line) when it cannot be read.
-    GLuint Picture(const std::string& path, glm::ivec2* size = nullptr);
+    GLuint Load(const std::string& path, glm::ivec2* size = nullptr);
     // A 1 x 1 white texture, for things drawn without one.
     GLuint White();
 

@@ -193,7 +193,7 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
             case UiDrawKind::sprite: {
                 GLuint texture = 0;
                 if (Target* rt = textures.FindRenderTexture(item.sprite)) texture = rt->color;
-                else if (!item.sprite.empty()) texture = textures.Picture(item.sprite);
+                else if (!item.sprite.empty()) texture = textures.Load(item.sprite);
                 if (texture) Sprite(item.rect, item.color, texture);
                 break;
             }
@@ -217,78 +217,138 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
     glBindVertexArray(0);
 }
 
+namespace {
+
+// One character of a label with the style of its run.
+struct Letter {
+    std::uint32_t cp = 0;
+    int px = 0;
+    Color color;
+    float kerning = 0;  // against the letter before it on the same line
+    const Font::Glyph* glyph = nullptr;
+};
+
+// A line as drawn: a stretch of letters, with its size taken from its largest letter (or
+// from its run's size when it is empty).
+struct VisualLine {
+    std::vector<Letter> letters;
+    int emptySize = 0;
+    float width = 0, ascent = 0, descent = 0, height = 0;
+};
+
+float Advance(const Letter& l) { return l.kerning + (l.glyph ? l.glyph->advance : 0.0f); }
+
+void Measure(VisualLine& line, Font& font, float lineSpacing) {
+    line.width = 0;
+    int largest = line.emptySize;
+    for (const Letter& l : line.letters) {
+        line.width += Advance(l);
+        largest = std::max(largest, l.px);
+    }
+    line.ascent = font.Ascent(largest);
+    line.descent = font.Descent(largest);
+    line.height = font.LineHeight(largest) * lineSpacing;
+}
+
+// Breaks a line wider than maxWidth after its last space that fits (or, for one long word,
+// between letters), dropping the spaces at the break.
+void Wrap(std::vector<Letter> letters, float maxWidth, int size, std::vector<VisualLine>& out) {
+    while (true) {
+        float width = 0;
+        std::size_t fit = 0, lastSpace = std::string::npos;
+        for (; fit < letters.size(); ++fit) {
+            const float next = width + Advance(letters[fit]);
+            if (letters[fit].cp == ' ') lastSpace = fit;
+            else if (next > maxWidth && fit > 0) break;
+            width = next;
+        }
+        if (fit == letters.size()) {
+            out.push_back({std::move(letters), size});
+            return;
+        }
+        std::size_t cut = lastSpace != std::string::npos ? lastSpace : fit;
+        std::size_t resume = cut;
+        while (resume < letters.size() && letters[resume].cp == ' ') ++resume;
+        while (cut > 0 && letters[cut - 1].cp == ' ') --cut;
+        VisualLine line{std::vector<Letter>(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(cut)), size};
+        out.push_back(std::move(line));
+        letters.erase(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(resume));
+        if (!letters.empty()) letters.front().kerning = 0;
+    }
+}
+
+}  // namespace
+
 std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
     std::vector<PlacedGlyph> placed;
     if (item.runs.empty() || !font.loaded()) return placed;
-    int lines = 0;
-    for (const TextRun& run : item.runs) lines = std::max(lines, run.line + 1);
-
-    struct Line {
-        float width = 0, ascent = 0, descent = 0, height = 0;
-    };
-    std::vector<Line> metrics(static_cast<std::size_t>(lines));
     auto sizeOf = [](const TextRun& run) { return std::clamp(static_cast<int>(std::lround(run.size)), 1, 512); };
-    for (const TextRun& run : item.runs) {
-        Line& line = metrics[static_cast<std::size_t>(run.line)];
-        const int px = sizeOf(run);
-        line.ascent = std::max(line.ascent, font.Ascent(px));
-        line.descent = std::max(line.descent, font.Descent(px));
-        line.height = std::max(line.height, font.LineHeight(px) * item.lineSpacing);
-        std::uint32_t previous = 0;
-        for (const std::uint32_t cp : DecodeUtf8(run.text)) {
-            if (const Font::Glyph* g = font.GetGlyph(cp, px)) line.width += g->advance;
-            if (previous) line.width += font.Kerning(previous, cp, px);
-            previous = cp;
+
+    // Letters of each line of the text, then the lines as drawn.
+    std::vector<VisualLine> lines;
+    for (std::size_t i = 0; i < item.runs.size();) {
+        const int lineNumber = item.runs[i].line;
+        std::vector<Letter> letters;
+        int size = 0;
+        for (; i < item.runs.size() && item.runs[i].line == lineNumber; ++i) {
+            const TextRun& run = item.runs[i];
+            const int px = sizeOf(run);
+            size = std::max(size, px);
+            for (const std::uint32_t cp : DecodeUtf8(run.text)) {
+                Letter l;
+                l.cp = cp;
+                l.px = px;
+                l.color = run.color;
+                l.glyph = font.GetGlyph(cp, px);
+                if (!letters.empty() && letters.back().px == px) l.kerning = font.Kerning(letters.back().cp, cp, px);
+                letters.push_back(l);
+            }
         }
+        if (item.wrap && item.rect.width > 0) Wrap(std::move(letters), item.rect.width, size, lines);
+        else lines.push_back({std::move(letters), size});
     }
     float blockHeight = 0;
-    for (const Line& l : metrics) blockHeight += l.height;
+    for (VisualLine& line : lines) {
+        Measure(line, font, item.lineSpacing);
+        blockHeight += line.height;
+    }
     // The last line ends at its descent rather than with the spacing below it.
-    if (!metrics.empty()) blockHeight -= metrics.back().height - (metrics.back().ascent + metrics.back().descent);
+    blockHeight -= lines.back().height - (lines.back().ascent + lines.back().descent);
 
     const UiRect& r = item.rect;
-    const int a = static_cast<int>(item.alignment);
-    const int column = a % 3;  // 0 left, 1 centre, 2 right
-    const int row = a / 3;     // 0 upper, 1 middle, 2 lower
-    float top = r.y + r.height;
-    if (row == 1) top = r.y + (r.height + blockHeight) * 0.5f;
-    else if (row == 2) top = r.y + blockHeight;
+    const int anchor = static_cast<int>(item.alignment);
+    const int column = anchor % 3;  // 0 left, 1 centre, 2 right
+    const int row = anchor / 3;     // 0 upper, 1 middle, 2 lower
+    float lineTop = r.y + r.height;
+    if (row == 1) lineTop = r.y + (r.height + blockHeight) * 0.5f;
+    else if (row == 2) lineTop = r.y + blockHeight;
 
     const float inv = 1.0f / static_cast<float>(font.atlasSize());
-    float lineTop = top;
-    std::size_t runIndex = 0;
-    for (int li = 0; li < lines; ++li) {
-        const Line& line = metrics[static_cast<std::size_t>(li)];
+    for (const VisualLine& line : lines) {
+        // Baselines and pens start on whole pixels, and every glyph is placed on one.
         const float baseline = std::round(lineTop - line.ascent);
         float pen = r.x;
         if (column == 1) pen = r.x + (r.width - line.width) * 0.5f;
         else if (column == 2) pen = r.x + r.width - line.width;
         pen = std::round(pen);
-        for (; runIndex < item.runs.size() && item.runs[runIndex].line == li; ++runIndex) {
-            const TextRun& run = item.runs[runIndex];
-            const int px = sizeOf(run);
-            std::uint32_t previous = 0;
-            for (const std::uint32_t cp : DecodeUtf8(run.text)) {
-                if (previous) pen += font.Kerning(previous, cp, px);
-                previous = cp;
-                const Font::Glyph* g = font.GetGlyph(cp, px);
-                if (!g) continue;
-                if (g->width > 0 && g->height > 0) {
-                    PlacedGlyph p;
-                    p.x0 = std::round(pen) + static_cast<float>(g->left);
-                    p.x1 = p.x0 + static_cast<float>(g->width);
-                    p.y1 = baseline + static_cast<float>(g->top);
-                    p.y0 = p.y1 - static_cast<float>(g->height);
-                    p.u0 = static_cast<float>(g->x) * inv;
-                    p.u1 = static_cast<float>(g->x + g->width) * inv;
-                    p.v0 = static_cast<float>(g->y) * inv;
-                    p.v1 = static_cast<float>(g->y + g->height) * inv;
-                    p.color = run.color;
-                    p.color.a *= item.color.a;
-                    placed.push_back(p);
-                }
-                pen += g->advance;
+        for (const Letter& l : line.letters) {
+            pen += l.kerning;
+            const Font::Glyph* g = l.glyph;
+            if (!g) continue;
+            if (g->width > 0 && g->height > 0) {
+                PlacedGlyph p;
+                p.x0 = std::round(pen) + static_cast<float>(g->left);
+                p.x1 = p.x0 + static_cast<float>(g->width);
+                p.y1 = baseline + static_cast<float>(g->top);
+                p.y0 = p.y1 - static_cast<float>(g->height);
+                p.u0 = static_cast<float>(g->x) * inv;
+                p.u1 = static_cast<float>(g->x + g->width) * inv;
+                p.v0 = static_cast<float>(g->y) * inv;
+                p.v1 = static_cast<float>(g->y + g->height) * inv;
+                p.color = l.color;  // runs carry the label's fades already
+                placed.push_back(p);
             }
+            pen += g->advance;
         }
         lineTop -= line.height;
     }

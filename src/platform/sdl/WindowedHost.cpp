@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/app/App.h"
-#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 #include "platform/log/DevLog.h"
 
 namespace tw {
@@ -196,7 +196,7 @@ void WindowedHost::Present() {
 }
 
 bool WindowedHost::SaveScreenshot(const std::string& pngPath) {
-    const Image picture = impl_->renderer->ReadScreenPixels();
+    const Picture picture = impl_->renderer->ReadScreenPixels();
     if (picture.empty()) {
         Log("screenshot: no frame drawn yet for " + pngPath);
         return false;

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 
 namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ImageTest : public ::testing::Test {
+class PictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tw-image-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -21,16 +21,16 @@ protected:
     fs::path dir;
 };
 
-TEST_F(ImageTest, PngKeepsEveryPixelAndTheTopRowFirst) {
-    Image picture = Image::Filled(3, 2, Color::FromBytes(1, 2, 3));
+TEST_F(PictureTest, PngKeepsEveryPixelAndTheTopRowFirst) {
+    Picture picture = Picture::Filled(3, 2, Color::FromBytes(1, 2, 3));
     picture.pixels[0] = 255;  // top left red channel
     picture.pixels[(1 * 3 + 2) * 3 + 1] = 128;  // bottom right green channel
     const std::string path = (dir / "out.png").string();
     ASSERT_TRUE(WritePng(path, picture));
 
-    Image back;
+    Picture back;
     std::string error;
-    ASSERT_TRUE(ReadImage(path, back, error)) << error;
+    ASSERT_TRUE(ReadPicture(path, back, error)) << error;
     EXPECT_EQ(back.width, 3);
     EXPECT_EQ(back.height, 2);
     EXPECT_EQ(back.At(0, 0), Color::FromBytes(255, 2, 3));
@@ -38,24 +38,24 @@ TEST_F(ImageTest, PngKeepsEveryPixelAndTheTopRowFirst) {
     EXPECT_EQ(back.At(1, 1), Color::FromBytes(1, 2, 3));
 }
 
-TEST_F(ImageTest, RgbaPicturesAreWrittenAsRgb) {
-    const Image picture = Image::Filled(2, 2, Color::FromBytes(9, 8, 7, 6), 4);
+TEST_F(PictureTest, RgbaPicturesAreWrittenAsRgb) {
+    const Picture picture = Picture::Filled(2, 2, Color::FromBytes(9, 8, 7, 6), 4);
     const std::string path = (dir / "rgba.png").string();
     ASSERT_TRUE(WritePng(path, picture));
-    Image back;
+    Picture back;
     std::string error;
-    ASSERT_TRUE(ReadImage(path, back, error));
+    ASSERT_TRUE(ReadPicture(path, back, error));
     EXPECT_EQ(back.At(1, 1), Color::FromBytes(9, 8, 7, 255));  // alpha dropped
 }
 
-TEST_F(ImageTest, WriteAndReadFailuresAreReportedNotFatal) {
-    const Image picture = Image::Filled(2, 2, Color::White());
+TEST_F(PictureTest, WriteAndReadFailuresAreReportedNotFatal) {
+    const Picture picture = Picture::Filled(2, 2, Color::White());
     EXPECT_FALSE(WritePng((dir / "missing-folder" / "x.png").string(), picture));
-    EXPECT_FALSE(WritePng((dir / "empty.png").string(), Image{}));
+    EXPECT_FALSE(WritePng((dir / "empty.png").string(), Picture{}));
     std::ofstream((dir / "junk.png").string()) << "not a picture";
-    Image back;
+    Picture back;
     std::string error;
-    EXPECT_FALSE(ReadImage((dir / "junk.png").string(), back, error));
+    EXPECT_FALSE(ReadPicture((dir / "junk.png").string(), back, error));
     EXPECT_NE(error.find("junk.png"), std::string::npos);
 }
 

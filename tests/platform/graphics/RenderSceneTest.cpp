@@ -194,7 +194,7 @@ TEST(NullRendererTest, CameraPictureIsItsBackgroundAtItsSize) {
     auto* cam = app.CreateObject("camera")->AddComponent<Camera>();
     cam->backgroundColor = Color::FromBytes(10, 200, 30);
     NullRenderer renderer;
-    Image screenPicture = renderer.ReadCameraPixels(*cam);
+    Picture screenPicture = renderer.ReadCameraPixels(*cam);
     EXPECT_EQ(screenPicture.width, 300);
     EXPECT_EQ(screenPicture.height, 200);
     EXPECT_EQ(screenPicture.channels, 3);
@@ -202,7 +202,7 @@ TEST(NullRendererTest, CameraPictureIsItsBackgroundAtItsSize) {
 
     cam->targetTexture = "deathTexture";
     cam->targetWidth = cam->targetHeight = 1024;
-    const Image rt = renderer.ReadCameraPixels(*cam);
+    const Picture rt = renderer.ReadCameraPixels(*cam);
     EXPECT_EQ(rt.width, 1024);
     EXPECT_EQ(rt.height, 1024);
     EXPECT_EQ(rt.pixels.size(), 1024u * 1024u * 3u);

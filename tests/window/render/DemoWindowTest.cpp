@@ -16,7 +16,7 @@
 #include "DemoScript.h"
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/Image.h"
+#include "platform/graphics/Picture.h"
 #include "platform/graphics/Light.h"
 
 namespace tw {
@@ -75,8 +75,8 @@ protected:
         }
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::string error;
-        ASSERT_TRUE(ReadImage((dir_ / "on.png").string(), on_, error)) << error;
-        ASSERT_TRUE(ReadImage((dir_ / "off.png").string(), off_, error)) << error;
+        ASSERT_TRUE(ReadPicture((dir_ / "on.png").string(), on_, error)) << error;
+        ASSERT_TRUE(ReadPicture((dir_ / "off.png").string(), off_, error)) << error;
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -96,7 +96,7 @@ protected:
         const glm::vec3 s = camera->WorldToScreenPoint(world);
         return {static_cast<int>(std::floor(s.x)), on_.height - 1 - static_cast<int>(std::floor(s.y))};
     }
-    static float Brightness(const Image& image, glm::ivec2 p, int radius = 2) {
+    static float Brightness(const Picture& image, glm::ivec2 p, int radius = 2) {
         float sum = 0;
         int n = 0;
         for (int y = p.y - radius; y <= p.y + radius; ++y)
@@ -114,7 +114,7 @@ protected:
     Camera* camera = nullptr;
     static inline fs::path dir_;
     static inline std::string skip_;
-    static inline Image on_, off_;
+    static inline Picture on_, off_;
 };
 
 TEST_F(DemoWindowTest, RedCubeAppearsWhereTheCameraProjectsItsCentre) {
@@ -203,9 +203,9 @@ TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
     std::ofstream(script) << "frames 3\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
     const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(TW_DEMO_BINARY) + " --headless --script " + Quote(script.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    Image shot;
+    Picture shot;
     std::string error;
-    ASSERT_TRUE(ReadImage((dir / "shot.png").string(), shot, error)) << error;
+    ASSERT_TRUE(ReadPicture((dir / "shot.png").string(), shot, error)) << error;
     EXPECT_EQ(shot.width, 790);
     EXPECT_EQ(shot.height, 1136);
     const Color bg = demo::DemoLayout().background;
