@@ -257,10 +257,14 @@ std::optional<int> ScenarioRunner::Tap(const std::string& action) {
     // The HUD's action buttons answer the pointer going down on them.
     const std::string name = "UIManager.button_" + action;
     std::string problem;
-    if (!PressWidgetPointerDown(app_, name, problem)) {
+    const auto point = WidgetPressPoint(app_, name, problem);
+    if (!point) {
         if (!problem.empty()) return Error(problem);
         PrintLine(json{{"refused", name}}.dump());
+        return std::nullopt;
     }
+    app_.input().QueuePointerDown(*point);
+    releaseAfterFrame_.push_back([this, p = *point] { app_.input().QueuePointerUp(p); });
     return std::nullopt;
 }
 

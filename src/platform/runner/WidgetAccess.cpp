@@ -103,11 +103,10 @@ WidgetPress ClickWidget(App& app, const std::string& name, std::string& problem)
     return WidgetPress::pressed;
 }
 
-bool PressWidgetPointerDown(App& app, const std::string& name, std::string& problem) {
+std::optional<glm::vec2> WidgetPressPoint(App& app, const std::string& name, std::string& problem) {
     Object* target = ResolveWidget(app, name, problem);
-    if (!target || !IsButton(target) || !CanPress(target)) return false;
-    PointerDownOn(app, target);
-    return true;
+    if (!target || !IsButton(target) || !CanPress(target)) return std::nullopt;
+    return ButtonCentre(target);
 }
 
 bool TypeIntoWidget(App& app, const std::string& name, const std::string& text, std::string& problem) {

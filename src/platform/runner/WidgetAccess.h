@@ -3,7 +3,10 @@
 // "GiftPanel.button_choice[2]"): through the owning component's field table, the same one
 // layouts and templates use.
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 namespace tw {
 
@@ -17,8 +20,9 @@ Object* ResolveWidget(App& app, const std::string& name, std::string& problem);
 enum class WidgetPress { pressed, refused, unknown };
 // Clicks a button the player could press now.
 WidgetPress ClickWidget(App& app, const std::string& name, std::string& problem);
-// Puts the pointer down on a button the player could press now (and up after the frame).
-bool PressWidgetPointerDown(App& app, const std::string& name, std::string& problem);
+// Where the pointer goes down to press a button the player could press now; none when it
+// cannot be pressed (problem set when the name itself is wrong).
+std::optional<glm::vec2> WidgetPressPoint(App& app, const std::string& name, std::string& problem);
 // Sets an input field's text and ends its editing.
 bool TypeIntoWidget(App& app, const std::string& name, const std::string& text, std::string& problem);
 

@@ -1,14 +1,64 @@
 #include "platform/runner/WidgetControls.h"
 
+#include "platform/animation/Animator.h"
+#include "platform/app/App.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+
 namespace tw {
 
-bool IsButton(Object*) { return false; }
-bool CanPress(Object*) { return false; }
-void PressButton(Object*) {}
-void PointerDownOn(App&, Object*) {}
-bool IsInputField(Object*) { return false; }
-void TypeInto(Object*, const std::string&) {}
-std::optional<std::string> TextOf(Object*) { return std::nullopt; }
-void InstallTriggerListener(std::function<void(const Object&, const std::string&)>) {}
+namespace {
+// A widget field may hold the widget itself or the object carrying it.
+template <class T>
+T* As(Object* target) {
+    if (auto* t = dynamic_cast<T*>(target)) return t;
+    if (auto* go = dynamic_cast<GameObject*>(target)) return go->GetComponent<T>();
+    return nullptr;
+}
+}  // namespace
+
+bool IsButton(Object* target) { return As<Button>(target) != nullptr; }
+
+bool CanPress(Object* target) {
+    const Button* b = As<Button>(target);
+    return b && b->CanPress();
+}
+
+void PressButton(Object* target) {
+    if (Button* b = As<Button>(target)) b->Click();
+}
+
+std::optional<glm::vec2> ButtonCentre(Object* target) {
+    Button* b = As<Button>(target);
+    auto* rect = b ? b->gameObject().GetComponent<RectTransform>() : nullptr;
+    const auto area = rect ? rect->ScreenRect() : std::nullopt;
+    if (!area) return std::nullopt;
+    return glm::vec2(area->x + area->width * 0.5f, area->y + area->height * 0.5f);
+}
+
+bool IsInputField(Object* target) { return As<InputField>(target) != nullptr; }
+
+void TypeInto(Object* target, const std::string& text) {
+    if (InputField* field = As<InputField>(target)) {
+        field->SetText(text);
+        field->EndEdit();
+    }
+}
+
+std::optional<std::string> TextOf(Object* target) {
+    if (auto* t = dynamic_cast<Text*>(target)) return t->text;
+    return std::nullopt;
+}
+
+void InstallTriggerListener(std::function<void(const Object& animator, const std::string& trigger)> listener) {
+    if (!listener) {
+        SetAnimatorTriggerListener(nullptr);
+        return;
+    }
+    SetAnimatorTriggerListener(
+        [listener](const Animator& animator, const std::string& trigger) { listener(animator, trigger); });
+}
 
 }  // namespace tw

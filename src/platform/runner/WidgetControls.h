@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 namespace tw {
 
 class App;
@@ -13,8 +15,8 @@ bool IsButton(Object* target);
 // Whether a player could press the button now.
 bool CanPress(Object* target);
 void PressButton(Object* target);
-// The primary pointer goes down on the widget's centre this frame and up after it.
-void PointerDownOn(App& app, Object* target);
+// The centre of the button on the screen, in pixels from the bottom left.
+std::optional<glm::vec2> ButtonCentre(Object* target);
 bool IsInputField(Object* target);
 void TypeInto(Object* target, const std::string& text);
 // The raw text of a text widget (rich-text tags kept), or none for other objects.

@@ -1,0 +1,65 @@
+#pragma once
+// The camera rig of the play scene: a root that follows the champion over the ground, a
+// pivot child that sets the viewing angle and an orthographic main camera under it, plus a
+// death camera rendered on demand for the death picture. Size, pivot and background-colour
+// animations each keep one handle, so a new request of a kind takes over from the old one.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "core/Node.h"
+#include "core/PlayManager.h"
+#include "platform/scene/Color.h"
+#include "platform/scene/Component.h"
+
+namespace tw {
+
+class Camera;
+class ChampionComponent;
+class Transform;
+
+class CameraController final : public ComponentT<CameraController> {
+public:
+    Ref<ChampionComponent> champion;
+    Ref<Camera> mainCamera;
+    Ref<Camera> deathCamera;
+    Ref<GameObject> pivot;
+    glm::vec3 mainAngle{45.0f, 45.0f, 0.0f};
+    glm::vec3 championRightUpAngle{45.0f, 60.0f, 0.0f};
+    bool useSmooth = true;
+    float smoothing = 5.0f;
+    float camerasize_phone = 8.0f;
+    float camerasize_phone_ready = 6.0f;
+    float camerasize_tablet = 10.0f;
+    float camerasize_tablet_ready = 8.0f;
+    float camerasize_tablet2 = 11.0f;
+    float camerasize_tablet2_ready = 9.0f;
+
+    void SetPosition(Node node);
+    void SetTarget(ChampionComponent* target);
+    void SetRotation(const glm::quat& cameraAngle);
+    void AnimateCameraSize(float startSize, float endSize, float duration);
+    void AnimatePivotAngle(glm::quat initialRotation, glm::quat targetRotation, float startPercent,
+                           float endPercent, float duration);
+    void AnimatePivotAngle(glm::quat targetRotation, float duration);
+    void AnimateCameraBackgroundColor(Color initialColor, Color targetColor, float duration);
+    // The main camera's size right now (0 without a camera).
+    float CameraSize() const;
+    void SetCameraSize(float size);
+
+    void FixedUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    Sequence SizeAnimation(float startSize, float endSize, float duration);
+    Sequence PivotAnimation(glm::quat initialRotation, glm::quat targetRotation, float startPercent,
+                            float endPercent, float duration);
+    Sequence ColorAnimation(Color initialColor, Color targetColor, float duration);
+    Transform* PivotTransform() const;
+
+    PlayManagerLink pm_;
+    SequenceHandle sizeSequence_;
+    SequenceHandle pivotSequence_;
+    SequenceHandle colorSequence_;
+};
+
+}  // namespace tw

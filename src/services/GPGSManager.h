@@ -1,0 +1,48 @@
+#pragma once
+// The game-service adapter: sign-in, the leaderboard, achievement reports and the service's
+// own screens. On desktop the stand-in service answers as the scripted simulation says
+// (online by default): reports succeed while online and fail quietly while offline.
+#include <string>
+
+#include "core/RunTypes.h"
+#include "platform/app/Singleton.h"
+
+namespace tw {
+
+class GPGSManager final : public Singleton<GPGSManager> {
+public:
+    std::string leaderboard_top_score;  // from the app settings when empty
+
+    void Init();
+    void LoginGPGS();
+    void LogoutGPGS();
+    void AddScoreToLeaderBoard(PlayMode playMode, long long value);
+    void ShowLeaderBoard(PlayMode playMode);
+    void ShowAchievement();
+    void Achievement(const std::string& achievementId, double progress);
+    bool isSignedIn() const { return signedIn_; }
+
+    void VisitFields(FieldVisitor& v) override { v.Field("leaderboard_top_score", leaderboard_top_score); }
+
+private:
+    bool signedIn_ = false;
+};
+
+// Present for Game Center builds; nothing in the game calls it.
+class GameCenterManager final : public Singleton<GameCenterManager> {
+public:
+    bool bLogin = false;
+
+    void Init();
+    void LoginGameCenter();
+    void LoginCallBackGPGS(bool result);
+    void LogoutGPGS();
+    void AddScoreToLeaderBoard(PlayMode playMode, long long value);
+    void ShowLeaderBoard();
+    void ShowAchievement();
+    void Achievement(const std::string& achievementId, double progress);
+
+    void VisitFields(FieldVisitor& v) override { v.Field("bLogin", bLogin); }
+};
+
+}  // namespace tw

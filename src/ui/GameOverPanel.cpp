@@ -1,0 +1,333 @@
+#include "ui/GameOverPanel.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "core/CameraController.h"
+#include "core/ChampionComponent.h"
+#include "data/AchievementType.h"
+#include "data/GameManager.h"
+#include "data/PlayerManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/app/App.h"
+#include "platform/log/DevLog.h"
+#include "platform/random/Random.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "services/AchievementManager.h"
+#include "services/AdsManager.h"
+#include "services/GPGSManager.h"
+#include "ui/ChampionPanel.h"
+#include "ui/DeathPicture.h"
+#include "ui/GachaPanel.h"
+#include "ui/GameSounds.h"
+#include "ui/MainPanel.h"
+#include "ui/SettingPanel.h"
+#include "ui/UIManager.h"
+
+namespace tw {
+
+namespace {
+void Trigger(const Ref<Animator>& a, const char* t) {
+    if (a) a->SetTrigger(t);
+}
+void Show(const Ref<GameObject>& o, bool show) {
+    if (o) o->SetActive(show);
+}
+void SetText(const Ref<Text>& t, const std::string& s) {
+    if (t) t->text = s;
+}
+// The background image of a button takes the offer's colour.
+void SetButtonColor(const Ref<Button>& b, Color c) {
+    if (b)
+        if (auto* image = b->gameObject().GetComponent<Image>()) image->color = c;
+}
+long long SecondsSinceLastGift() {
+    PlayerManager* player = PlayerManager::Instance();
+    if (!player) return 0;
+    const auto now = std::chrono::time_point_cast<std::chrono::seconds>(App::Current().WallClock());
+    return (now - player->GetLastGiftDateTimeFromDB()).count();
+}
+}  // namespace
+
+std::string GachaOfferText(int coins, int price) {
+    if (coins > price) return "Gacha Box Now!";
+    return "Gacha Box\n<size=44>(" + std::to_string(price - coins) + " Coin To Go)</size>";
+}
+
+std::string GiftTimeText(long long elapsedSeconds, int giftTime) {
+    if (elapsedSeconds >= giftTime) return "Gift with Ads";
+    return "Gift with Ads\n<size=44>(" + std::to_string(giftTime / 60 - elapsedSeconds / 60) + " Minute Left)</size>";
+}
+
+void GameOverPanel::Awake() {
+    const Ref<GameOverPanel> self(this);
+    auto on = [self](const Ref<Button>& b, auto action) {
+        if (b) b->onClick.AddListener([self, action] { if (self) action(*self); });
+    };
+    on(button_champion, [](GameOverPanel& p) {
+        p.HideGameOverPanel();
+        if (PlayManager* pm = p.pm_.get(); pm && pm->championPanel)
+            pm->championPanel->OpenChampionPanel(PlaySceneState::gameover, {});
+        p.HandOver();
+    });
+    on(button_setting, [](GameOverPanel& p) {
+        p.HideGameOverPanel();
+        if (PlayManager* pm = p.pm_.get(); pm && pm->settingPanel)
+            pm->settingPanel->OpenSettingPanel(PlaySceneState::gameover);
+        p.HandOver();
+    });
+    on(button_leaderboard, [](GameOverPanel& p) {
+        if (GPGSManager* s = GPGSManager::Instance()) s->ShowLeaderBoard(p.pm_ ? p.pm_->playMode : PlayMode::infinity);
+    });
+    on(button_share, [](GameOverPanel& p) {
+        if (p.hasDeathTexture) p.StartSequence(p.ShareSequence());
+    });
+    on(button_restart, [](GameOverPanel& p) { p.OnRestartButtonClick(); });
+    on(button_endgame, [](GameOverPanel& p) { p.OnEndGameButtonClick(); });
+    on(button_continuewithad, [](GameOverPanel& p) { p.OnContinueButtonClick(ContinueType::ads); });
+    on(button_continuewithcoin, [](GameOverPanel& p) { p.OnContinueButtonClick(ContinueType::coin); });
+    on(button_gift, [](GameOverPanel& p) { p.OnGiftButtonClick(); });
+    on(button_gotcha, [](GameOverPanel& p) {
+        p.HideGameOverPanel();
+        if (PlayManager* pm = p.pm_.get(); pm && pm->gotchaPanel)
+            pm->gotchaPanel->OpenGachaPanel(PlaySceneState::gameover, {});
+        p.HandOver();
+    });
+    on(button_coindouble, [](GameOverPanel& p) { p.OnCoinDoubleButtonClick(); });
+}
+
+// The menu and the HUD's top bar slide away when another panel takes over.
+void GameOverPanel::HandOver() {
+    Trigger(animator_menu, "slideout");
+    if (PlayManager* pm = pm_.get(); pm && pm->uiManager) Trigger(pm->uiManager->animator_toppanel, "slideout");
+}
+
+void GameOverPanel::ShowGameOverPanel() {
+    Trigger(animator_gameover, "fadein");
+    Trigger(animator_labels, "reset");
+}
+
+void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout"); }
+
+void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {
+    SetText(text_uppermessage, upperMessage);
+    SetText(text_lowermessage, lowerMessage);
+}
+
+void GameOverPanel::InitLabels() {
+    PlayerManager* player = PlayerManager::Instance();
+    PlayManager* pm = pm_.get();
+    const int coins = player ? player->GetPlayerCoinFromDB() : 0;
+    Show(label_ticket, watchTicketAds);
+    Show(label_gotcha, true);
+
+    const bool affordable = coins > GameManager::gachaPrice;
+    Show(updowneffect_gotcha, affordable);
+    SetText(text_gotcha, GachaOfferText(coins, GameManager::gachaPrice));
+    SetButtonColor(button_gotcha, affordable ? color_enablebuttonbg : color_disablebuttonbg);
+
+    const int addCoin = pm ? pm->addCoin : 0;
+    const int addGem = pm ? pm->addGem : 0;
+    AdsManager* ads = AdsManager::Instance();
+    const bool doubleOffered = addCoin >= GameManager::coinDoubleValue && ads && ads->IsReady();
+    Show(label_coindouble, doubleOffered && !watchTicketAds);
+    if (button_coindouble) button_coindouble->gameObject().SetActive(true);
+    if (doubleOffered)
+        SetText(text_coindouble, addGem <= 0 ? fmt::format("Doubled with Ads\n<size=44>(+{} Coin)</size>", addCoin)
+                                             : fmt::format("Doubled with Ads\n<size=44>(+{} Coin, +{} Gem)</size>",
+                                                           addCoin, addGem));
+
+    const long long elapsed = SecondsSinceLastGift();
+    const bool giftReady = elapsed >= GameManager::giftTime;
+    SetButtonColor(button_gift, giftReady ? color_enablebuttonbg : color_disablebuttonbg);
+    if (button_gift) button_gift->gameObject().SetActive(giftReady);
+    Show(updowneffect_gift, giftReady);
+    SetText(text_gifttime, GiftTimeText(elapsed, GameManager::giftTime));
+    Show(label_gift, !doubleOffered);
+}
+
+void GameOverPanel::SetScoreLabel(int score) {
+    PlayManager* pm = pm_.get();
+    if (!pm) return;
+    // Cleared campaigns earn a time bonus; the game runs only endless runs for now.
+    const int bonus = 0;
+    SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
+    if (GPGSManager* s = GPGSManager::Instance()) s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
+    const bool isNew = GameManager::SetBestScore(pm->playMode, pm->championId, score);
+    SetText(text_highestscore, fmt::format("<color={}>Top Score {}</color>", isNew ? "red" : "white",
+                                           GameManager::GetBestScore(pm->playMode)));
+    if (pm->achievementManager) pm->achievementManager->Achievement(AchievementType::point, score);
+}
+
+void GameOverPanel::OnRestartButtonClick() {
+    HideGameOverPanel();
+    HandOver();
+    PlayManager* pm = pm_.get();
+    if (!pm) return;
+    if (pm->uiManager) pm->uiManager->UpdateTicket();
+    if (pm->mainPanel)
+        pm->mainPanel->FadeIn([ref = Ref<PlayManager>(pm)] {
+            if (ref) ref->RestartGame();
+        });
+}
+
+void GameOverPanel::OnEndGameButtonClick() {
+    PlayManager* pm = pm_.get();
+    if (pm && pm->uiManager) Trigger(pm->uiManager->animator_score, "reset");
+    Trigger(animator_labels, "slidein");
+    Trigger(animator_menu, "slidein");
+    Trigger(animator_continue, "slideout");
+    InitLabels();
+    if (pm) SetScoreLabel(pm->score);
+}
+
+void GameOverPanel::OnContinueButtonClick(ContinueType continueType) {
+    PlayManager* pm = pm_.get();
+    if (!pm) return;
+    if (continueType == ContinueType::coin) {
+        PlayerManager* player = PlayerManager::Instance();
+        if (!player || player->AddPlayerCoinToDB(-GameManager::continueCoinValue) == -1) {
+            Log("not enough coin");
+            return;
+        }
+        pm->ContinueGame(ContinueType::coin);
+        if (pm->uiManager) pm->uiManager->UpdateCoin(player->coin, true);
+        return;
+    }
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) return;
+    ShowOptions options;
+    options.resultCallback = [ref = Ref<PlayManager>(pm)](AdvertResult result) {
+        switch (result) {
+            case AdvertResult::failed: Log("ContinueWithAdsCallBack : failed"); break;
+            case AdvertResult::skipped: Log("ContinueWithAdsCallBack : skipped"); break;
+            case AdvertResult::finished:
+                Log("ContinueWithAdsCallBack : ad finished");
+                if (ref) ref->ContinueGame(ContinueType::ads);
+                break;
+        }
+    };
+    ads->ShowAd(std::move(options), "continue");
+}
+
+void GameOverPanel::OnGiftButtonClick() {
+    if (SecondsSinceLastGift() < GameManager::giftTime) return;
+    PlayerManager* player = PlayerManager::Instance();
+    AdsManager* ads = AdsManager::Instance();
+    if (!player) return;
+    // The gift is spent before the advert plays, whatever its result.
+    player->SetLastGiftDateTimeFromDB(std::chrono::time_point_cast<std::chrono::seconds>(App::Current().WallClock()));
+    if (!ads) return;
+    ShowOptions options;
+    options.resultCallback = [self = Ref<GameOverPanel>(this)](AdvertResult result) {
+        switch (result) {
+            case AdvertResult::failed: Log("GiftWithAdsCallBack : failed"); return;
+            case AdvertResult::skipped: Log("GiftWithAdsCallBack : skipped"); return;
+            case AdvertResult::finished: break;
+        }
+        Log("GiftWithAdsCallBack : ad finished");
+        if (!self) return;
+        const int value = 10 * Random::Range(5, 15);
+        PlayerManager* p = PlayerManager::Instance();
+        if (p) p->AddPlayerCoinToDB(value);
+        if (PlayManager* pm = self->pm_.get(); pm && pm->uiManager && p) pm->uiManager->UpdateCoin(p->coin, false);
+        self->InitLabels();
+        SetText(self->text_gifttime, fmt::format("You've got {} coins!", value));
+        PlaySound("coin2");
+        if (self->button_gift) self->button_gift->gameObject().SetActive(false);
+    };
+    ads->ShowAd(std::move(options), "gift");
+}
+
+void GameOverPanel::OnCoinDoubleButtonClick() {
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) return;
+    ShowOptions options;
+    options.resultCallback = [self = Ref<GameOverPanel>(this)](AdvertResult result) {
+        switch (result) {
+            case AdvertResult::failed: Log("CoinDoubleWithAdsCallBack : failed"); return;
+            case AdvertResult::skipped: Log("CoinDoubleWithAdsCallBack : skipped"); return;
+            case AdvertResult::finished: break;
+        }
+        Log("CoinDoubleWithAdsCallBack : ad finished");
+        PlayManager* pm = self ? self->pm_.get() : nullptr;
+        PlayerManager* p = PlayerManager::Instance();
+        if (!pm || !p) return;
+        const int total = p->AddPlayerCoinToDB(pm->addCoin);
+        SetText(self->text_coindouble, fmt::format("You've got {} coin! ", pm->addCoin));
+        PlaySound("coin2");
+        if (self->button_coindouble) self->button_coindouble->gameObject().SetActive(false);
+        if (pm->uiManager) pm->uiManager->UpdateCoin(total, true);
+    };
+    ads->ShowAd(std::move(options), "coindouble");
+}
+
+void GameOverPanel::CaptureDeathCamera() {
+    hasDeathTexture = false;
+    StartSequence(CaptureSequence());
+    PlayManager* pm = pm_.get();
+    if (pm && deathMessage)
+        deathMessage->text = fmt::format("#{}\n{}", pm->champion ? pm->champion->championId : pm->championId, pm->score);
+}
+
+Sequence GameOverPanel::CaptureSequence() {
+    co_await WaitForSeconds(0.1f);
+    PlayManager* pm = pm_.get();
+    if (!pm || !pm->cameraController) co_return;
+    deathCamfilePath = (std::filesystem::path(App::Current().temporaryCachePath()) / "deathcam.png").string();
+    if (WriteDeathCameraPicture(*pm->cameraController, deathCamfilePath)) hasDeathTexture = true;
+    else Log("cannot write the death picture: " + deathCamfilePath);
+}
+
+Sequence GameOverPanel::ShareSequence() {
+    co_await EndOfFrame();
+    PlayManager* pm = pm_.get();
+    if (!pm) co_return;
+    const std::string text = fmt::format("{} #{}\n{}", pm->score, pm->champion ? pm->champion->championId : pm->championId,
+                                         GameManager::gameWebSite);
+    if (auto& share = App::Current().services().share) share(deathCamfilePath, "Tumblewalk", text);
+}
+
+void GameOverPanel::VisitFields(FieldVisitor& v) {
+    v.Field("animator_gameover", animator_gameover);
+    v.Field("text_uppermessage", text_uppermessage);
+    v.Field("text_lowermessage", text_lowermessage);
+    v.Field("color_enablebuttonbg", color_enablebuttonbg);
+    v.Field("color_disablebuttonbg", color_disablebuttonbg);
+    v.Field("animator_labels", animator_labels);
+    v.Field("text_score", text_score);
+    v.Field("text_highestscore", text_highestscore);
+    v.Field("button_gift", button_gift);
+    v.Field("button_gotcha", button_gotcha);
+    v.Field("button_coindouble", button_coindouble);
+    v.Field("label_gotcha", label_gotcha);
+    v.Field("text_gotcha", text_gotcha);
+    v.Field("updowneffect_gotcha", updowneffect_gotcha);
+    v.Field("label_coindouble", label_coindouble);
+    v.Field("text_coindouble", text_coindouble);
+    v.Field("label_gift", label_gift);
+    v.Field("text_gifttime", text_gifttime);
+    v.Field("updowneffect_gift", updowneffect_gift);
+    v.Field("label_ticket", label_ticket);
+    v.Field("watchTicketAds", watchTicketAds);
+    v.Field("animator_continue", animator_continue);
+    v.Field("button_endgame", button_endgame);
+    v.Field("button_continuewithad", button_continuewithad);
+    v.Field("button_continuewithcoin", button_continuewithcoin);
+    v.Field("label_continuewithads", label_continuewithads);
+    v.Field("label_continuewithcoin", label_continuewithcoin);
+    v.Field("animator_menu", animator_menu);
+    v.Field("button_champion", button_champion);
+    v.Field("button_setting", button_setting);
+    v.Field("button_restart", button_restart);
+    v.Field("button_leaderboard", button_leaderboard);
+    v.Field("button_share", button_share);
+    v.Field("hasDeathTexture", hasDeathTexture);
+    v.Field("deathCamfilePath", deathCamfilePath);
+    v.Field("deathMessage", deathMessage);
+}
+
+}  // namespace tw
