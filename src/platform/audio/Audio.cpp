@@ -17,6 +17,7 @@ namespace {
 struct CachedClip {
     std::unique_ptr<AudioClip> clip;     // null: tried and failed
     std::optional<SoundRecipe> recipe;   // kept while the clip waits to be rendered
+    std::filesystem::path source;        // the recipe file; empty for clips made elsewhere
 };
 
 struct AudioState {
@@ -57,32 +58,56 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     }
 }
 
+namespace {
+
+// Reads the recipe behind a cache entry, keeping the entry's clip pointer when it has one.
+void Load(CachedClip& cached, const std::filesystem::path& file, bool render) {
+    cached.source = file;
+    cached.recipe.reset();
+    std::string error;
+    auto recipe = ReadSoundRecipeFile(file, &error);
+    if (!recipe) {
+        Log("sound: " + error);
+        if (cached.clip) *cached.clip = AudioClip(cached.clip->name, 1, {});
+        return;
+    }
+    // Silent output only needs the length; rendering the music alone takes a while.
+    AudioClip clip = render ? Synthesize(*recipe) : DescribeClip(*recipe);
+    if (!render) cached.recipe = std::move(recipe);
+    if (cached.clip) *cached.clip = std::move(clip);
+    else cached.clip = std::make_unique<AudioClip>(std::move(clip));
+}
+
+// A recipe that failed leaves no clip, or an empty one where a pointer was handed out.
+AudioClip* Usable(const CachedClip& cached) {
+    if (!cached.clip || (!cached.source.empty() && cached.clip->frames() == 0)) return nullptr;
+    return cached.clip.get();
+}
+
+}  // namespace
+
 AudioClip* LoadClip(const std::string& name) {
     AudioState& s = State();
-    if (const auto found = s.clips.find(name); found != s.clips.end()) return found->second.clip.get();
-    CachedClip cached;
     if (!PlainName(name)) {
-        Log("sound: bad clip name \"" + name + "\"");
-    } else {
-        std::string error;
-        if (auto recipe = ReadSoundRecipeFile(SoundFolder() / (name + ".json"), &error)) {
-            // Silent output only needs the length; rendering the music alone takes a while.
-            if (s.device->NeedsSamples()) {
-                cached.clip = std::make_unique<AudioClip>(Synthesize(*recipe));
-            } else {
-                cached.clip = std::make_unique<AudioClip>(DescribeClip(*recipe));
-                cached.recipe = std::move(recipe);
-            }
-        } else {
-            Log("sound: " + error);
-        }
+        if (!s.clips.count(name)) Log("sound: bad clip name \"" + name + "\"");
+        s.clips[name];
+        return nullptr;
     }
-    return s.clips.emplace(name, std::move(cached)).first->second.clip.get();
+    const std::filesystem::path file = SoundFolder() / (name + ".json");
+    const auto found = s.clips.find(name);
+    // Clips handed in by AddClip have no file; others are read again when a later app
+    // looks in another asset folder.
+    if (found != s.clips.end() && (found->second.source.empty() || found->second.source == file))
+        return Usable(found->second);
+    CachedClip& cached = s.clips[name];
+    Load(cached, file, s.device->NeedsSamples());
+    return Usable(cached);
 }
 
 AudioClip* AddClip(AudioClip clip) {
     CachedClip& slot = State().clips[clip.name];
     slot.recipe.reset();
+    slot.source.clear();
     clip.id = AudioClip::NewId();  // devices must not reuse what they made of the old one
     if (slot.clip) *slot.clip = std::move(clip);
     else slot.clip = std::make_unique<AudioClip>(std::move(clip));

@@ -15,7 +15,8 @@ AudioDevice& Audio();
 void SetAudioDevice(std::unique_ptr<AudioDevice> device);
 
 // The clip named `name`: rendered from <assets>/sounds/<name>.json on first use and kept
-// for the rest of the process. While the output is silent (NeedsSamples() false) the clip
+// for the rest of the process (read again, into the same clip, when a later app has
+// another asset folder). While the output is silent (NeedsSamples() false) the clip
 // has its length but no samples; installing a real device renders it in place. A missing
 // or broken recipe writes one log line and gives null (also on later calls, without
 // another line).

@@ -284,6 +284,25 @@ TEST_F(AudioSourceTest, SilentOutputSkipsRenderingUntilARealDeviceArrives) {
     EXPECT_FALSE(LoadClip("chirp2")->samples.empty());
 }
 
+TEST(AudioTest, ALaterAppReadsItsOwnAssetFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("tw-audio-apps-" + std::to_string(getpid()));
+    AudioClip* first = nullptr;
+    for (const float length : {0.1f, 0.2f}) {
+        const fs::path app = dir / std::to_string(length);
+        fs::create_directories(app / "assets" / "sounds");
+        std::ofstream(app / "assets" / "sounds" / "blip.json")
+            << R"({"layers":[{"length":)" << length << "}]}";
+        App running(ConfigIn(app));
+        AudioClip* blip = LoadClip("blip");
+        ASSERT_NE(blip, nullptr);
+        EXPECT_NEAR(blip->length(), length, 0.001f);
+        if (!first) first = blip;
+        EXPECT_EQ(blip, first);  // the same clip, read again
+    }
+    ClearClipCache();
+    fs::remove_all(dir);
+}
+
 TEST(AudioTest, TheDefaultOutputIsSilent) {
     SetAudioDevice(nullptr);
     EXPECT_EQ(Audio().Name(), "null");
