@@ -1,5 +1,9 @@
 #include "DemoScene.h"
 
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
@@ -7,7 +11,11 @@
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/scene/Math.h"
 #include "platform/time/Time.h"
-#include "platform/ui/RichText.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiComponents.h"
 
 namespace tw::demo {
 
@@ -42,6 +50,87 @@ GameObject* Block(App& app, const std::string& name, glm::vec3 centre, glm::vec3
     r->mesh = mesh;
     r->SetSharedMaterial(material);
     return o;
+}
+
+constexpr int kFigureLayer = 1;
+
+// Points a transform from eye towards target (no roll).
+void LookAt(Transform& t, glm::vec3 eye, glm::vec3 target) {
+    const glm::vec3 d = glm::normalize(target - eye);
+    t.localPosition = eye;
+    t.SetLocalEulerAngles({glm::degrees(-std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f});
+}
+
+GameObject* UiObject(App& app, const std::string& name, GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                     glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+    GameObject* o = app.CreateObject(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = pivot;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return o;
+}
+
+Text* Label(GameObject* o, const std::string& text, int size, Color color, TextAnchor alignment) {
+    auto* label = o->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = alignment;
+    return label;
+}
+
+// The canvas of the phone layout: 790 x 1136 units, scaled to the window's width.
+void BuildWidgets(App& app) {
+    const Layout& layout = DemoLayout();
+    GameObject* canvas = app.CreateObject("Demo Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+
+    GameObject* panel = UiObject(app, "Title Panel", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, -36}, {-70, 140});
+    auto* panelImage = panel->AddComponent<Image>();
+    panelImage->color = Color::FromBytes(0x2E, 0x3A, 0x59, 235);
+    panelImage->cornerRadius = 32.0f;
+    panelImage->shadow = true;
+    panelImage->shadowOffset = {0.0f, -8.0f};
+    GameObject* title = UiObject(app, "Title", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
+    Label(title, layout.titleText, 80, Color::White(), TextAnchor::middleCenter);
+
+    GameObject* scoreObject = UiObject(app, "Score", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -196}, {600, 170});
+    Text* score = Label(scoreObject, layout.scoreText, 140, Color::FromBytes(0xFF, 0xC6, 0x00), TextAnchor::middleCenter);
+    auto* outline = scoreObject->AddComponent<Outline>();
+    outline->effectColor = {0.30f, 0.16f, 0.0f, 0.8f};
+    outline->effectDistance = {3.0f, -3.0f};
+
+    GameObject* previewFrame = UiObject(app, "Preview Frame", canvas, {1, 1}, {1, 1}, {1, 1}, {-40, -380}, {196, 196});
+    auto* frameImage = previewFrame->AddComponent<Image>();
+    frameImage->color = Color::White();
+    frameImage->cornerRadius = 18.0f;
+    frameImage->shadow = true;
+    GameObject* previewImage = UiObject(app, "Preview", previewFrame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16});
+    previewImage->AddComponent<Image>()->sprite = layout.previewTexture;
+
+    GameObject* play = UiObject(app, "button_play", canvas, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 110}, {380, 120});
+    auto* playImage = play->AddComponent<Image>();
+    playImage->color = Color::FromBytes(0xFF, 0xC6, 0x00);
+    playImage->cornerRadius = 42.0f;
+    playImage->shadow = true;
+    playImage->shadowOffset = {0.0f, -8.0f};
+    auto* button = play->AddComponent<Button>();
+    GameObject* playLabel = UiObject(app, "Text", play, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Label(playLabel, "PLAY", 64, Color::FromBytes(0x5A, 0x33, 0x00), TextAnchor::middleCenter);
+    const Ref<Text> scoreRef(score);
+    button->onClick.AddListener([scoreRef] {
+        std::printf("{\"clicked\":\"button_play\"}\n");
+        std::fflush(stdout);
+        if (scoreRef) scoreRef->text = DemoLayout().clickedText;
+    });
+
+    GameObject* hint = UiObject(app, "Hint", canvas, {0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-48, 56});
+    Label(hint, "small text stays crisp: <size=20>20 units</size> <color=#FFC600>gold</color>", 28,
+          Color::FromBytes(0x24, 0x33, 0x4A), TextAnchor::middleLeft);
 }
 
 void BuildScene(App& app) {
@@ -122,6 +211,22 @@ void BuildScene(App& app) {
     sparkles->lifeColorEnd = {1.0f, 0.8f, 0.6f, 0.0f};
     sparkles->lifeSizeEnd = 0.4f;
 
+    // A close-up of the figure alone (its layer) into a render texture, shown by the UI.
+    figure->GetComponent<MeshRenderer>()->layer = kFigureLayer;
+    GameObject* previewObject = app.CreateObject("Preview Camera");
+    auto* preview = previewObject->AddComponent<Camera>();
+    preview->orthographic = false;
+    preview->fieldOfView = 30.0f;
+    preview->targetTexture = layout.previewTexture;
+    preview->targetWidth = preview->targetHeight = 256;
+    preview->backgroundColor = layout.previewBackground;
+    preview->cullingMask = 1 << kFigureLayer;
+    preview->depth = -1.0f;
+    const glm::vec3 figureFront = figure->transform.forward();
+    const glm::vec3 eye = figure->transform.localPosition + figureFront * 2.4f + glm::vec3(0.0f, 1.1f, 0.0f);
+    LookAt(previewObject->transform, eye, figure->transform.localPosition + glm::vec3(0.0f, 0.42f, 0.0f));
+
+    BuildWidgets(app);
     app.EndConstruction();
 }
 
@@ -138,73 +243,26 @@ const Layout& DemoLayout() {
         for (std::size_t i = 0; i < l.goldCubes.size(); ++i)
             l.goldCubes[i] = base + right * (-1.5f + 0.7f * static_cast<float>(i));
         l.background = Color::FromBytes(0xA7, 0xD3, 0xE0);
+        l.previewBackground = Color::FromBytes(0xFF, 0xF1, 0xC9);
         l.titleText = "Tumble <color=#FF0000>RED</color>";
         l.scoreText = "128";
+        l.clickedText = "GO!";
+        l.previewTexture = "demo_preview";
         return l;
     }();
     return layout;
 }
 
-UiRect TitlePanelRect(glm::vec2 screen) { return {24.0f, screen.y - 124.0f, screen.x - 48.0f, 96.0f}; }
-
-UiRect TitleRect(glm::vec2 screen) {
-    const UiRect panel = TitlePanelRect(screen);
-    return {panel.x + 16.0f, panel.y + 8.0f, panel.width - 32.0f, panel.height - 16.0f};
-}
-
-UiDrawList DemoUi(glm::vec2 screen) {
-    const Layout& layout = DemoLayout();
-    UiDrawList list;
-    UiDrawItem panel;
-    panel.kind = UiDrawKind::rounded;
-    panel.rect = TitlePanelRect(screen);
-    panel.color = Color::FromBytes(0x2E, 0x3A, 0x59, 235);
-    panel.cornerRadius = 22.0f;
-    panel.shadow = true;
-    panel.shadowOffset = {0.0f, -6.0f};
-    list.items.push_back(panel);
-
-    UiDrawItem title;
-    title.kind = UiDrawKind::text;
-    title.rect = TitleRect(screen);
-    title.runs = ParseRichText(layout.titleText, 56.0f, Color::White());
-    title.alignment = TextAnchor::middleCenter;
-    list.items.push_back(title);
-
-    UiDrawItem score;
-    score.kind = UiDrawKind::text;
-    score.rect = {0.0f, screen.y - 260.0f, screen.x, 120.0f};
-    score.runs = ParseRichText(layout.scoreText, 96.0f, Color::FromBytes(0xFF, 0xC6, 0x00));
-    score.outline = true;
-    score.outlineColor = {0.3f, 0.16f, 0.0f, 0.8f};
-    score.outlineDistance = {2.0f, -2.0f};
-    list.items.push_back(score);
-
-    UiDrawItem button;
-    button.kind = UiDrawKind::rounded;
-    button.rect = {screen.x * 0.5f - 130.0f, 70.0f, 260.0f, 84.0f};
-    button.color = Color::FromBytes(0xFF, 0xC6, 0x00);
-    button.cornerRadius = 30.0f;
-    button.shadow = true;
-    list.items.push_back(button);
-
-    UiDrawItem label;
-    label.kind = UiDrawKind::text;
-    label.rect = button.rect;
-    label.runs = ParseRichText("PLAY", 44.0f, Color::FromBytes(0x5A, 0x33, 0x00));
-    list.items.push_back(label);
-
-    UiDrawItem hint;
-    hint.kind = UiDrawKind::text;
-    hint.rect = {16.0f, 14.0f, screen.x - 32.0f, 40.0f};
-    hint.runs = ParseRichText("small text stays crisp: <size=14>14 px</size> <color=#FFC600>gold</color>", 20.0f,
-                              Color::FromBytes(0x24, 0x33, 0x4A));
-    hint.alignment = TextAnchor::middleLeft;
-    list.items.push_back(hint);
-    return list;
+UiRect WidgetRect(const std::string& name, glm::vec2 screen) {
+    for (GameObject* o : App::Current().AllObjects())
+        if (o->name == name)
+            if (const auto* rt = o->GetComponent<RectTransform>())
+                if (const std::optional<UiRect> r = rt->ScreenRect(screen)) return *r;
+    return {};
 }
 
 void RegisterDemoScene(App& app) {
+    InstallUi(app);
     app.RegisterScene(kSceneName, [] { BuildScene(App::Current()); });
 }
 

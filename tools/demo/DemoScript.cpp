@@ -16,9 +16,9 @@ std::optional<std::vector<Command>> ParseScript(std::string_view text, std::stri
         if (!(words >> word)) continue;
         Command c;
         c.line = number;
-        std::string argument, extra;
-        words >> argument;
-        const bool tooMany = static_cast<bool>(words >> extra);
+        std::string argument, second, extra;
+        words >> argument >> second;
+        const bool tooMany = static_cast<bool>(words >> extra) || (word != "click" && !second.empty());
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
@@ -40,6 +40,15 @@ std::optional<std::vector<Command>> ParseScript(std::string_view text, std::stri
             c.kind = Command::Kind::shadows;
             if (argument != "on" && argument != "off") return fail("shadows takes on or off");
             c.on = argument == "on";
+        } else if (word == "click") {
+            c.kind = Command::Kind::click;
+            try {
+                std::size_t usedX = 0, usedY = 0;
+                c.point = {std::stof(argument, &usedX), std::stof(second, &usedY)};
+                if (usedX != argument.size() || usedY != second.size()) return fail("click needs x and y in pixels");
+            } catch (...) {
+                return fail("click needs x and y in pixels");
+            }
         } else if (word == "quit") {
             c.kind = Command::Kind::quit;
             if (!argument.empty()) return fail("quit takes nothing");

@@ -3,20 +3,24 @@
 //   frames N           step and draw N frames of 1/60 s
 //   screenshot FILE    write the last drawn frame as a PNG
 //   shadows on|off     switch the sun's shadows
+//   click X Y          tap the screen at pixel X, Y (origin bottom left): two frames
 //   quit               stop here
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace tw::demo {
 
 struct Command {
-    enum class Kind { frames, screenshot, shadows, quit };
+    enum class Kind { frames, screenshot, shadows, click, quit };
     Kind kind = Kind::frames;
     int frames = 0;
     std::string file;
     bool on = false;
+    glm::vec2 point{0.0f};
     int line = 0;
 };
 

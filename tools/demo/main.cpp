@@ -76,6 +76,13 @@ int RunScript(tw::App& app, tw::Host& host, const std::vector<tw::demo::Command>
                 }
                 std::printf("{\"screenshot\":\"%s\"}\n", c.file.c_str());
                 break;
+            case Kind::click:
+                // Down in one frame, up in the next, as a tap.
+                app.input().QueuePointerDown(c.point);
+                Frame(app, host, 1.0f / 60.0f);
+                app.input().QueuePointerUp(c.point);
+                Frame(app, host, 1.0f / 60.0f);
+                break;
             case Kind::shadows:
                 if (tw::Light* sun = tw::Light::Sun()) sun->shadows = c.on;
                 break;
@@ -149,10 +156,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tw-demo: %s\n", error.c_str());
             return 3;
         }
-        window->SetUiOverlay([](tw::UiDrawList& list, glm::vec2 screen) {
-            tw::UiDrawList demo = tw::demo::DemoUi(screen);
-            list.items.insert(list.items.end(), demo.items.begin(), demo.items.end());
-        });
         host = std::move(window);
     }
     app.LoadScene(tw::demo::kSceneName);

@@ -61,14 +61,27 @@ protected:
             skip_ = "no display and no xvfb-run";
             return;
         }
+        // Where the play button will be, to tap it.
+        glm::vec2 play;
+        {
+            App app;
+            demo::RegisterDemoScene(app);
+            app.input().SetScreenSize(kWidth, kHeight);
+            app.LoadScene(demo::kSceneName);
+            const UiRect r = demo::WidgetRect("button_play", glm::vec2(kWidth, kHeight));
+            play = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        }
         const fs::path script = dir_ / "script.txt";
         std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir_ / "on.png").string()
-                              << "\nshadows off\nframes 2\nscreenshot " << (dir_ / "off.png").string() << "\nquit\n";
+                              << "\nshadows off\nframes 2\nscreenshot " << (dir_ / "off.png").string() << "\nclick "
+                              << play.x << " " << play.y << "\nscreenshot " << (dir_ / "clicked.png").string() << "\nquit\n";
         // The software renderer, and no leak report from the system's GL and D-Bus libraries.
         std::string command = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 ";
         if (!display) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-        command += Quote(TW_DEMO_BINARY) + " --size 540x960 --script " + Quote(script.string());
+        command += Quote(TW_DEMO_BINARY) + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                   " --script " + Quote(script.string());
         const RunResult r = RunCommand(command);
+        output_ = r.output;
         if (r.exitCode == 3) {
             skip_ = "no window with OpenGL 3.3: " + r.output;
             return;
@@ -77,6 +90,9 @@ protected:
         std::string error;
         ASSERT_TRUE(ReadPicture((dir_ / "on.png").string(), on_, error)) << error;
         ASSERT_TRUE(ReadPicture((dir_ / "off.png").string(), off_, error)) << error;
+        ASSERT_TRUE(ReadPicture((dir_ / "clicked.png").string(), clicked_, error)) << error;
+        ASSERT_EQ(on_.width, kWidth);  // the window's drawable is the size asked for
+        ASSERT_EQ(on_.height, kHeight);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -110,11 +126,12 @@ protected:
     // Red in sun and in shade alike.
     static bool IsRed(const Color& c) { return c.r > 0.3f && c.r > 2.0f * c.g && c.r > 2.0f * c.b; }
 
+    static constexpr int kWidth = 540, kHeight = 960;
     App app;
     Camera* camera = nullptr;
     static inline fs::path dir_;
-    static inline std::string skip_;
-    static inline Picture on_, off_;
+    static inline std::string skip_, output_;
+    static inline Picture on_, off_, clicked_;
 };
 
 TEST_F(DemoWindowTest, RedCubeAppearsWhereTheCameraProjectsItsCentre) {
@@ -167,8 +184,9 @@ TEST_F(DemoWindowTest, ShadowsDarkenTheGroundWhenOnAndVanishWhenOff) {
 
 TEST_F(DemoWindowTest, TitleGlyphsSitInTheirRectangleAndTheRichTextRunIsRed) {
     const glm::vec2 screen(on_.width, on_.height);
-    const UiRect title = demo::TitleRect(screen);
-    const UiRect panel = demo::TitlePanelRect(screen);
+    const UiRect title = demo::WidgetRect("Title", screen);
+    const UiRect panel = demo::WidgetRect("Title Panel", screen);
+    ASSERT_GT(title.width, 0.0f);
     auto top = [&](float y) { return static_cast<float>(on_.height) - y; };
     double whiteX = 0, whiteY = 0, redX = 0;
     int white = 0, red = 0, strays = 0;
@@ -197,6 +215,45 @@ TEST_F(DemoWindowTest, TitleGlyphsSitInTheirRectangleAndTheRichTextRunIsRed) {
     EXPECT_NEAR((whiteX + redX) / (white + red), title.x + title.width * 0.5f, 60.0);
 }
 
+TEST_F(DemoWindowTest, RenderTextureShowsTheCloseUpInItsSprite) {
+    const UiRect r = demo::WidgetRect("Preview", glm::vec2(on_.width, on_.height));
+    ASSERT_GT(r.width, 50.0f);
+    auto pixel = [&](float fx, float fy) {
+        return on_.At(static_cast<int>(r.x + r.width * fx), on_.height - 1 - static_cast<int>(r.y + r.height * fy));
+    };
+    const Color bg = demo::DemoLayout().previewBackground;
+    auto near = [](const Color& a, const Color& b) {
+        return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+    };
+    // The close-up camera sees only the figure's layer: background all round it...
+    for (const glm::vec2 corner : {glm::vec2(0.06f, 0.06f), glm::vec2(0.94f, 0.06f), glm::vec2(0.06f, 0.94f), glm::vec2(0.94f, 0.94f)})
+        EXPECT_TRUE(near(pixel(corner.x, corner.y), bg)) << corner.x << "," << corner.y;
+    // ...and the figure, upright: gold hair above, dark boots below.
+    int figure = 0;
+    for (int i = 1; i < 20; ++i)
+        figure += !near(pixel(0.5f, static_cast<float>(i) / 20.0f), bg);
+    EXPECT_GT(figure, 6);
+    float hairY = -1, bootY = 2;
+    for (int i = 1; i < 40; ++i) {
+        const float fy = static_cast<float>(i) / 40.0f;
+        const Color c = pixel(0.5f, fy);
+        if (c.r > 0.6f && c.g > 0.4f && c.b < 0.35f) hairY = std::max(hairY, fy);
+        if (c.r < 0.35f && c.g < 0.3f && c.b < 0.3f) bootY = std::min(bootY, fy);
+    }
+    EXPECT_GT(hairY, bootY);
+}
+
+TEST_F(DemoWindowTest, TappingThePlayButtonRunsItsAction) {
+    EXPECT_NE(output_.find("{\"clicked\":\"button_play\"}"), std::string::npos) << output_;
+    // The action changed the score label.
+    const UiRect score = demo::WidgetRect("Score", glm::vec2(on_.width, on_.height));
+    int changed = 0;
+    for (int y = on_.height - static_cast<int>(score.y + score.height); y < on_.height - static_cast<int>(score.y); ++y)
+        for (int x = static_cast<int>(score.x); x < static_cast<int>(score.x + score.width); ++x)
+            changed += !(off_.At(x, y) == clicked_.At(x, y));
+    EXPECT_GT(changed, 500);
+}
+
 TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
     const fs::path dir = TempDir("headless");
     const fs::path script = dir / "script.txt";
@@ -218,13 +275,15 @@ TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
 
 TEST(DemoScriptTest, CommandsAndMistakes) {
     std::string error;
-    const auto ok = demo::ParseScript("# warm up\nframes 10\n\nshadows off  # compare\nscreenshot a.png\nquit\n", error);
+    const auto ok =
+        demo::ParseScript("# warm up\nframes 10\n\nshadows off  # compare\nscreenshot a.png\nclick 270 150.5\nquit\n", error);
     ASSERT_TRUE(ok.has_value()) << error;
-    ASSERT_EQ(ok->size(), 4u);
+    ASSERT_EQ(ok->size(), 5u);
     EXPECT_EQ((*ok)[0].frames, 10);
     EXPECT_FALSE((*ok)[1].on);
     EXPECT_EQ((*ok)[2].file, "a.png");
-    EXPECT_EQ((*ok)[3].line, 6);
+    EXPECT_EQ((*ok)[3].point, glm::vec2(270.0f, 150.5f));
+    EXPECT_EQ((*ok)[4].line, 7);
 
     const std::pair<const char*, const char*> bad[] = {
         {"frames\n", "line 1: frames needs a count of 0 or more"},
@@ -234,6 +293,9 @@ TEST(DemoScriptTest, CommandsAndMistakes) {
         {"screenshot\n", "line 1: screenshot needs a file"},
         {"screenshot a.png b.png\n", "line 1: too many words"},
         {"quit now\n", "line 1: quit takes nothing"},
+        {"click 10\n", "line 1: click needs x and y in pixels"},
+        {"click 10 y\n", "line 1: click needs x and y in pixels"},
+        {"click 1 2 3\n", "line 1: too many words"},
         {"jump\n", "line 1: unknown command jump"},
     };
     for (const auto& [text, expected] : bad) {
