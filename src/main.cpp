@@ -13,6 +13,7 @@
 #include "platform/app/Host.h"
 #include "platform/runner/CommandLine.h"
 #include "platform/runner/ScenarioRunner.h"
+#include "platform/sdl/GameWindow.h"
 #include "platform/app/GameLoop.h"
 
 namespace {
@@ -22,9 +23,6 @@ bool MakeFolder(const std::string& path) {
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
 }
-
-// The real window comes with the desktop backend.
-std::unique_ptr<tw::Host> OpenGameWindow(tw::App&) { return nullptr; }
 
 int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
     tw::ScenarioRunner runner(app, host, std::cout);
@@ -76,10 +74,11 @@ int main(int argc, char** argv) {
             tw::HeadlessHost host;
             return RunScript(app, host, *options.script);
         }
-        std::unique_ptr<tw::Host> window = OpenGameWindow(app);
+        std::string problem;
+        std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem);
         if (!window) {
-            std::cerr << "tumblewalk: cannot open a window (an OpenGL 3.3 display is needed); "
-                         "try --headless\n";
+            std::cerr << "tumblewalk: cannot open a window: " << problem
+                      << " (an OpenGL 3.3 display is needed; --headless runs without one)\n";
             return 1;
         }
         if (options.script) return RunScript(app, *window, *options.script);

@@ -1,20 +1,130 @@
 #include "core/GameSetup.h"
 
+#include <memory>
+
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/CameraController.h"
+#include "core/ChampionComponent.h"
+#include "core/ChampionSetup.h"
+#include "core/InputManager.h"
+#include "core/PlayManager.h"
+#include "data/Startup.h"
+#include "path/NewPathManager.h"
+#include "path/PathSetup.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/app/App.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/graphics/GraphicsComponents.h"
+#include "platform/animation/Animator.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleSystem.h"
+#include "platform/template/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Slider.h"
+#include "platform/template/TemplateLibrary.h"
+#include "platform/ui/UiComponents.h"
+#include "services/AchievementManager.h"
+#include "services/AdsManager.h"
+#include "services/GPGSManager.h"
+#include "services/ServiceRecord.h"
+#include "ui/GameOverPanel.h"
+#include "ui/MainPanel.h"
+#include "ui/MenuPanel.h"
+#include "ui/PausePanel.h"
+#include "ui/UIManager.h"
 
 namespace tw {
 
 namespace {
-// Loads the play scene on its first frame.
-class StartupLoader final : public ComponentT<StartupLoader> {
-public:
-    void Start() override { App::Current().LoadScene("play"); }
-};
+
+// The templates live as long as the app that loaded them; a new app loads its own.
+std::unique_ptr<TemplateLibrary>& Library() {
+    static std::unique_ptr<TemplateLibrary> library;
+    return library;
+}
+
+template <class T>
+void CreateManager(const char* name) {
+    App::Current().CreateObject(name)->AddComponent<T>();
+}
+
+void BuildPlayScene() {
+    if (TemplateLibrary* library = TemplateLibrary::Current()) library->BuildSceneFromFile("scenes/play.json");
+}
+
+void InstallStartupHooks() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    StartupHooks& hooks = Hooks();
+    hooks.initAdsManager = [] {
+        if (AdsManager* ads = AdsManager::Instance()) ads->InitAdsManager();
+    };
+    hooks.initGameService = [] {
+        if (GPGSManager* service = GPGSManager::Instance()) service->Init();
+        if (GameCenterManager* center = GameCenterManager::Instance()) center->Init();
+    };
+    hooks.setSoundEffectsOn = [](bool on) {
+        if (SoundManager* sound = SoundManager::Instance()) sound->SetSFXState(on);
+    };
+    AddStartupObjects([] {
+        CreateManager<SoundManager>("SoundManager");
+        CreateManager<MusicManager>("MusicManager");
+        CreateManager<AdsManager>("AdsManager");
+        CreateManager<GPGSManager>("GPGSManager");
+        CreateManager<GameCenterManager>("GameCenterManager");
+    });
+    SetPlaySceneBuilder(BuildPlayScene);
+}
+
 }  // namespace
 
+void RegisterGameComponentTypes() {
+    RegisterComponentType<AudioSource>("AudioSource");
+    RegisterComponentType<PlayManager>("PlayManager");
+    RegisterComponentType<CameraController>("CameraController");
+    RegisterComponentType<InputManager>("InputManager");
+    RegisterComponentType<ActionButton>("ActionButton");
+    RegisterComponentType<UIManager>("UIManager");
+    RegisterComponentType<HeartSlot>("HeartSlot");
+    RegisterComponentType<CanvasHud>("CanvasHud");
+    RegisterComponentType<MainPanel>("MainPanel");
+    RegisterComponentType<GameOverPanel>("GameOverPanel");
+    RegisterComponentType<PausePanel>("PausePanel");
+    RegisterComponentType<ChampionPanel>("ChampionPanel");
+    RegisterComponentType<GachaPanel>("GachaPanel");
+    RegisterComponentType<ObtainPanel>("ObtainPanel");
+    RegisterComponentType<SettingPanel>("SettingPanel");
+    RegisterComponentType<AchievementManager>("AchievementManager");
+    RegisterComponentType<SoundManager>("SoundManager");
+    RegisterComponentType<MusicManager>("MusicManager");
+    RegisterComponentType<AdsManager>("AdsManager");
+    RegisterComponentType<GPGSManager>("GPGSManager");
+    RegisterComponentType<GameCenterManager>("GameCenterManager");
+}
+
 void RegisterGame(App& app) {
-    app.RegisterScene("startup", [&app] { app.CreateObject("Startup")->AddComponent<StartupLoader>(); });
-    app.RegisterScene("play", [] {});
+    RegisterAnimationComponentTypes();
+    RegisterGraphicsComponentTypes();
+    RegisterPathComponentTypes();
+    RegisterChampionComponentTypes();
+    RegisterGameComponentTypes();
+    InstallUi(app);
+
+    Library() = std::make_unique<TemplateLibrary>(app);
+    Library()->LoadFolder("templates");
+
+    InstallPathStartup();
+    InstallStartupHooks();
+    RegisterDataScenes(app);
+    RegisterServiceDumps(app);
+    RegisterChampionDump();
 }
 
 }  // namespace tw

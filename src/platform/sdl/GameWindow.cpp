@@ -1,0 +1,41 @@
+#include "platform/sdl/GameWindow.h"
+
+#include <SDL.h>
+
+#include "platform/app/App.h"
+#include "platform/audio/Audio.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/log/DevLog.h"
+#include "platform/sdl/WindowedHost.h"
+#include "platform/sound/SdlAudio.h"
+
+namespace tw {
+
+namespace {
+// Keeps the sound device no longer than the window: the mixer closes before SDL does.
+class GameWindow final : public Host {
+public:
+    explicit GameWindow(std::unique_ptr<WindowedHost> window) : window_(std::move(window)) {}
+    ~GameWindow() override { SetAudioDevice(nullptr); }
+
+    bool PumpEvents() override { return window_->PumpEvents(); }
+    void Present() override { window_->Present(); }
+    bool SaveScreenshot(const std::string& pngPath) override { return window_->SaveScreenshot(pngPath); }
+    glm::ivec2 ScreenSize() const override { return window_->ScreenSize(); }
+    bool IsHeadless() const override { return false; }
+
+private:
+    std::unique_ptr<WindowedHost> window_;
+};
+}  // namespace
+
+std::unique_ptr<Host> OpenGameWindow(App& app, std::string& error) {
+    auto window = WindowedHost::Open(app, WindowedHost::Options{}, error);
+    if (!window) return nullptr;
+    InstallSdlAudio();
+    InstallDesktopServices(app, [](std::string text) { SDL_SetClipboardText(text.c_str()); },
+                           [](std::string notice) { Log(notice); });
+    return std::make_unique<GameWindow>(std::move(window));
+}
+
+}  // namespace tw
