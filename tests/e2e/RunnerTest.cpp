@@ -87,10 +87,12 @@ TEST(RunnerTest, HeadlessScreenshotIsRefused) {
 }
 
 TEST(RunnerTest, SameSeedSameDumps) {
-    ScratchFolder a, b;
+    // The same folder for both runs, emptied between them: paths show up in the log.
+    ScratchFolder tmp;
     const std::string script = "ready\nwait 1\ndump\n";
-    const RunResult ra = RunHeadless(script, a.path(), "--seed 99");
-    const RunResult rb = RunHeadless(script, b.path(), "--seed 99");
+    const RunResult ra = RunHeadless(script, tmp.path(), "--seed 99");
+    std::filesystem::remove_all(tmp.path() / "d");
+    const RunResult rb = RunHeadless(script, tmp.path(), "--seed 99");
     ASSERT_EQ(ra.status, 0);
     ASSERT_EQ(ra.Dumps().size(), 1u);
     ASSERT_EQ(rb.Dumps().size(), 1u);
