@@ -1,5 +1,5 @@
 // tw-demo: the renderer's demo scene in a window, or headless, driven by a script.
-//   tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync]
+//   tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es]
 // Exit codes: 0 done, 1 bad arguments or script, 2 a screenshot failed, 3 no window.
 #include <chrono>
 #include <cstdio>
@@ -22,6 +22,7 @@ namespace {
 struct Arguments {
     bool headless = false;
     bool vsync = true;
+    bool esShaders = false;
     std::string script;
     std::string assets;
     int width = 540, height = 960;
@@ -38,6 +39,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
         std::string v;
         if (arg == "--headless") a.headless = true;
         else if (arg == "--no-vsync") a.vsync = false;
+        else if (arg == "--glsl-es") a.esShaders = true;
         else if (arg == "--script") { if (!value(a.script)) return false; }
         else if (arg == "--assets") { if (!value(a.assets)) return false; }
         else if (arg == "--size") {
@@ -110,7 +112,7 @@ int RunInteractive(tw::App& app, tw::Host& host) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync]\n");
+        std::fprintf(stderr, "usage: tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es]\n");
         return 1;
     }
     std::vector<tw::demo::Command> commands;
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
         options.width = args.width;
         options.height = args.height;
         options.vsync = args.vsync && args.script.empty();
+        options.renderer.esShaders = args.esShaders;
         std::string error;
         auto window = tw::WindowedHost::Open(app, options, error);
         if (!window) {

@@ -15,6 +15,7 @@ public:
         int samples = 4;              // multisampling of the screen picture; 0 for none
         int shadowMapSize = 2048;
         std::string fontPath;         // empty: assets/fonts/DejaVuSans-Bold.ttf, then the system's
+        bool esShaders = false;       // GLSL ES 3.00 even on a desktop context
     };
 
     // Starts on the current context; null with a one-line reason when the context is older

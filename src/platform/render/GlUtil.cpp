@@ -8,7 +8,17 @@
 
 namespace tw::gl {
 
-const char* ShaderHeader() { return "#version 330 core\nprecision highp float;\n"; }
+namespace {
+bool g_esShaders = false;
+}  // namespace
+
+void UseEsShaders(bool es) { g_esShaders = es; }
+
+const char* ShaderHeader() {
+    if (g_esShaders || !epoxy_is_desktop_gl())
+        return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+    return "#version 330 core\nprecision highp float;\n";
+}
 
 Program::~Program() {
     if (id_) glDeleteProgram(id_);

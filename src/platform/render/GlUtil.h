@@ -16,7 +16,10 @@
 
 namespace tw::gl {
 
-// The first lines of every shader on this platform.
+// The first lines of every shader: GLSL 3.30 on desktop contexts, GLSL ES 3.00 on ES
+// contexts, or ES when asked for (desktop drivers with ES 3 compatibility accept it, which
+// is how the shaders are kept honest for phones).
+void UseEsShaders(bool es);
 const char* ShaderHeader();
 
 class Program {

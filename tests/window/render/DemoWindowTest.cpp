@@ -75,12 +75,7 @@ protected:
         std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir_ / "on.png").string()
                               << "\nshadows off\nframes 2\nscreenshot " << (dir_ / "off.png").string() << "\nclick "
                               << play.x << " " << play.y << "\nscreenshot " << (dir_ / "clicked.png").string() << "\nquit\n";
-        // The software renderer, and no leak report from the system's GL and D-Bus libraries.
-        std::string command = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 ";
-        if (!display) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-        command += Quote(TW_DEMO_BINARY) + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                   " --script " + Quote(script.string());
-        const RunResult r = RunCommand(command);
+        const RunResult r = RunCommand(DemoCommand(script, ""));
         output_ = r.output;
         if (r.exitCode == 3) {
             skip_ = "no window with OpenGL 3.3: " + r.output;
@@ -95,6 +90,16 @@ protected:
         ASSERT_EQ(on_.height, kHeight);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    // tw-demo in a window of the pictures' size: on the display, or on a virtual one, with
+    // the software renderer and no leak report from the system's GL and D-Bus libraries.
+    static std::string DemoCommand(const fs::path& script, const std::string& flags) {
+        const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+        std::string command = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 ";
+        if (!display) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+        return command + Quote(TW_DEMO_BINARY) + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+               " " + flags + " --script " + Quote(script.string());
+    }
 
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -252,6 +257,21 @@ TEST_F(DemoWindowTest, TappingThePlayButtonRunsItsAction) {
         for (int x = static_cast<int>(score.x); x < static_cast<int>(score.x + score.width); ++x)
             changed += !(off_.At(x, y) == clicked_.At(x, y));
     EXPECT_GT(changed, 500);
+}
+
+TEST_F(DemoWindowTest, ShadersAlsoBuildAsGlslEsAndDrawTheSame) {
+    const fs::path script = dir_ / "es.txt";
+    std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir_ / "es.png").string() << "\nquit\n";
+    const RunResult r = RunCommand(DemoCommand(script, "--glsl-es"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture es;
+    std::string error;
+    ASSERT_TRUE(ReadPicture((dir_ / "es.png").string(), es, error)) << error;
+    ASSERT_EQ(es.width, on_.width);
+    ASSERT_EQ(es.height, on_.height);
+    double difference = 0;
+    for (std::size_t i = 0; i < es.pixels.size(); ++i) difference += std::abs(static_cast<int>(es.pixels[i]) - static_cast<int>(on_.pixels[i]));
+    EXPECT_LT(difference / static_cast<double>(es.pixels.size()), 1.0);  // under one step per channel on average
 }
 
 TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
