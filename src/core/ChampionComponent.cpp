@@ -154,8 +154,8 @@ void ChampionComponent::MoveChampion(Node beforeNode, Node afterNode, MoveType m
     if (moveType == MoveType::jump) duration *= kJumpFactor;
     else if (moveType == MoveType::slip) duration *= kSlipFactor;
 
-    if (isMoving) StopSequence(moveSequence_);
-    moveSequence_ = StartSequence(MoveChampionHelper(beforeNode, afterNode, duration, moveType, isRotate));
+    if (isMoving) StopSequence(moveSequence_.handle);
+    moveSequence_.handle = StartSequence(MoveChampionHelper(beforeNode, afterNode, duration, moveType, isRotate));
 
     switch (moveType) {
         case MoveType::walk:
@@ -199,7 +199,7 @@ Sequence ChampionComponent::MoveChampionHelper(Node beforeNode, Node afterNode, 
 }
 
 void ChampionComponent::RotateChampion(Direction beforeDirection, Direction afterDirection, float rotateDuration) {
-    rotateSequence_ = StartSequence(RotateChampionHelper(beforeDirection, afterDirection, rotateDuration));
+    rotateSequence_.handle = StartSequence(RotateChampionHelper(beforeDirection, afterDirection, rotateDuration));
 }
 
 Sequence ChampionComponent::RotateChampionHelper(Direction /*beforeDirection*/, Direction afterDirection,
@@ -329,7 +329,7 @@ void ChampionComponent::LandOnTerrain(NewPathManager& path, BlockComponent& land
         const BlockComponent* next = path.GetBlockComponent(slideTarget);
         MoveChampion(origin, slideTarget, MoveType::slip, true);
         if (next && next->blockData.pathDirection != PathDirection::straight)
-            rotateSequence_ =
+            rotateSequence_.handle =
                 StartSequence(RotateChampionHelper(direction, next->blockData.direction, championMoveDuration()));
     }
 }

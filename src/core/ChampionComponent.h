@@ -109,8 +109,15 @@ private:
     void TriggerTrap(NewPathManager& path, Node beforeNode);
     void SetRenderersMaterial(const std::string& materialName);
 
-    SequenceHandle moveSequence_;
-    SequenceHandle rotateSequence_;
+    // A copy (a new instance of a template) starts with no move or turn of its own.
+    struct OwnHandle {
+        SequenceHandle handle;
+        OwnHandle() = default;
+        OwnHandle(const OwnHandle&) {}
+        OwnHandle& operator=(const OwnHandle&) { return *this; }
+    };
+    OwnHandle moveSequence_;
+    OwnHandle rotateSequence_;
 };
 
 // The "champion" part of the scenario runner's dump: the scene's champion, or null.

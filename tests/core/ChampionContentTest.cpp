@@ -110,8 +110,11 @@ TEST_F(ChampionContent, EveryChampionHasAFigureOfTheRightSizeAndKnownSounds) {
             EXPECT_LE(model->depth * s, 1.0f);
             EXPECT_EQ(model->anchor, VoxelAnchor::bottom);
         }
-        for (const std::string& sound : {c->stepSfx, c->jumpSfx, c->slipSfx, c->damageSfx, c->deadSfx})
-            if (!sound.empty()) EXPECT_TRUE(fs::exists(kAssets / "sounds" / (sound + ".json"))) << sound;
+        for (const std::string& sound : {c->stepSfx, c->jumpSfx, c->slipSfx, c->damageSfx, c->deadSfx}) {
+            if (!sound.empty()) {
+                EXPECT_TRUE(fs::exists(kAssets / "sounds" / (sound + ".json"))) << sound;
+            }
+        }
     }
 }
 

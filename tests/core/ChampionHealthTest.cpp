@@ -76,7 +76,7 @@ TEST_P(TriggerSpeed, FollowsTheMoveItAnimates) {
 INSTANTIATE_TEST_SUITE_P(Champion, TriggerSpeed,
                          ::testing::Values(TriggerCase{"step", 1.0f / 0.18f}, TriggerCase{"jump", 1.0f / 0.27f},
                                            TriggerCase{"continue", 1.0f}, TriggerCase{"dead_burn", 1.0f}),
-                         [](const auto& info) { return std::string(info.param.trigger); });
+                         [](const auto& tc) { return std::string(tc.param.trigger); });
 
 // --- hits -------------------------------------------------------------------------------
 
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Champion, Deaths,
                                            DeathCase{DamageType::projectile, "dead_explosion", true},
                                            DeathCase{DamageType::magma, "dead_burn", true},
                                            DeathCase{DamageType::fire, "dead_burn", true}),
-                         [](const auto& info) { return std::string(ToString(info.param.type)); });
+                         [](const auto& tc) { return std::string(ToString(tc.param.type)); });
 
 TEST_F(Health, AContinueRevivesTheChampionWithItsStartingHealth) {
     champion->TakeDamage(3, DamageType::trap);

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Into a hole: one cell back along the path; no block is added.
         FallCase{"StepIntoAHole", Node(1, 0), Node(2, 0), MoveType::walk, 2, Node(1, 0), 0},
         FallCase{"JumpIntoAHole", Node(0, 0), Node(2, 0), MoveType::jump, 2, Node(1, 0), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(Landing, AFallOnADeadChampionStillDropsTheTombstoneButHurtsNoMore) {
     LayRow(2);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Champion, Scores,
                                            ScoreCase{"KnockedBackShowsNothing", 20, 19, MoveType::knockback, 20, 19, false, true},
                                            ScoreCase{"KnockedBackFrom51To50Chimes", 51, 50, MoveType::knockback, 51, 50, false, true},
                                            ScoreCase{"KnockedBackFrom50To49IsQuiet", 50, 49, MoveType::knockback, 50, 49, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(Landing, ProgressFollowsTheBlockLandedOn) {
     Lay(Node(0, 0), 0);
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Champion, Hearts,
                          ::testing::Values(HeartCase{"FullHealthScoresFive", 3, 1.0f, 3, 6, false},
                                            HeartCase{"OneMissingHeals", 2, 1.0f, 3, 1, true},
                                            HeartCase{"HealingStopsAtMax", 1, 5.0f, 3, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(Landing, AnItemOfAnotherKindIsRemovedWithoutEffect) {
     LayRow(3);
@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Champion, Pace,
                                            PaceCase{"Knockback", MoveType::knockback, 0.18f},
                                            PaceCase{"Jump", MoveType::jump, 0.27f},
                                            PaceCase{"Slip", MoveType::slip, 0.12f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(Landing, ATurnChangesTheHeadingOnlyWhenItEnds) {
     champion->RotateChampion(Direction::right, Direction::up, champion->championMoveDuration());
