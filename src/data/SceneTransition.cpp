@@ -2,14 +2,12 @@
 
 namespace tw {
 
-void SceneTransition::SetTrigger(const std::string& trigger) {
-    if (animator) animator(trigger);
+void SceneTransition::FadeOut() {
+    if (animator) animator->SetTrigger("fadeout");
 }
 
-void SceneTransition::FadeOut() { SetTrigger("fadeout"); }
-
 void SceneTransition::FadeIn(std::function<void()> callback) {
-    SetTrigger("fadein");
+    if (animator) animator->SetTrigger("fadein");
     StartSequence(CallBackAfterFade(std::move(callback)));
 }
 

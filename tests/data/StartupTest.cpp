@@ -258,17 +258,19 @@ TEST(SceneTransition, AFadeInCallsBackAfterTwoThirdsOfASecondOfGameTime) {
     AppConfig config;
     config.dataDir = dir.path().string();
     App app(config);
-    auto* overlay = app.CreateObject("SceneTransition")->AddComponent<SceneTransition>();
-    std::vector<std::string> triggers;
-    overlay->animator = [&triggers](const std::string& trigger) { triggers.push_back(trigger); };
+    GameObject* object = app.CreateObject("SceneTransition");
+    auto* animator = object->AddComponent<Animator>();
+    auto* overlay = object->AddComponent<SceneTransition>();
+    overlay->animator = animator;
     int calls = 0;
 
     overlay->FadeOut();
-    EXPECT_THAT(triggers, ElementsAre("fadeout"));
+    EXPECT_TRUE(animator->IsTriggerSet("fadeout"));
+    EXPECT_FALSE(animator->IsTriggerSet("fadein"));
 
     app.clock().timeScale = 0.0f;  // paused
     overlay->FadeIn([&calls] { ++calls; });
-    EXPECT_THAT(triggers, ElementsAre("fadeout", "fadein"));
+    EXPECT_TRUE(animator->IsTriggerSet("fadein"));
     StepSeconds(app, 2.0);
     EXPECT_EQ(calls, 0);
 
