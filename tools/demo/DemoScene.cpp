@@ -54,6 +54,11 @@ GameObject* Block(App& app, const std::string& name, glm::vec3 centre, glm::vec3
 
 constexpr int kFigureLayer = 1;
 
+std::string& FigureModel() {
+    static std::string model = "models/demo_figure.vox";
+    return model;
+}
+
 // Points a transform from eye towards target (no roll).
 void LookAt(Transform& t, glm::vec3 eye, glm::vec3 target) {
     const glm::vec3 d = glm::normalize(target - eye);
@@ -188,7 +193,7 @@ void BuildScene(App& app) {
     GameObject* figure = app.CreateObject("Figure");
     figure->transform.localPosition = {0.5f, 0.0f, 0.5f};
     figure->transform.SetLocalEulerAngles({0.0f, 205.0f, 0.0f});  // facing the camera, turned a little to its left
-    figure->AddComponent<MeshRenderer>()->mesh = "models/demo_figure.vox";
+    figure->AddComponent<MeshRenderer>()->mesh = FigureModel();
 
     GameObject* sparkleObject = app.CreateObject("Sparkles");
     sparkleObject->transform.localPosition = {3.5f, 0.1f, 2.5f};
@@ -260,6 +265,8 @@ UiRect WidgetRect(const std::string& name, glm::vec2 screen) {
                 if (const std::optional<UiRect> r = rt->ScreenRect(screen)) return *r;
     return {};
 }
+
+void SetFigureModel(const std::string& assetPath) { FigureModel() = assetPath; }
 
 void RegisterDemoScene(App& app) {
     InstallUi(app);

@@ -24,6 +24,9 @@ inline constexpr const char* kSceneName = "demo";
 // Sets up the UI for the app and registers the demo scene (load it with
 // app.LoadScene(kSceneName)). The play button prints {"clicked":"button_play"} and says so.
 void RegisterDemoScene(App& app);
+// The model the figure shows (an asset path; the demo's own figure by default), for
+// looking at the game's models in the demo's light.
+void SetFigureModel(const std::string& assetPath);
 
 // Where the scene and the widgets put things, for the tests.
 struct Layout {

@@ -1,5 +1,5 @@
 // tw-demo: the renderer's demo scene in a window, or headless, driven by a script.
-//   tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es]
+//   tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]
 // Exit codes: 0 done, 1 bad arguments or script, 2 a screenshot failed, 3 no window.
 #include <chrono>
 #include <cstdio>
@@ -25,6 +25,7 @@ struct Arguments {
     bool esShaders = false;
     std::string script;
     std::string assets;
+    std::string figure;
     int width = 540, height = 960;
 };
 
@@ -42,6 +43,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
         else if (arg == "--glsl-es") a.esShaders = true;
         else if (arg == "--script") { if (!value(a.script)) return false; }
         else if (arg == "--assets") { if (!value(a.assets)) return false; }
+        else if (arg == "--figure") { if (!value(a.figure)) return false; }
         else if (arg == "--size") {
             if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 16 || a.height < 16)
                 return false;
@@ -112,7 +114,7 @@ int RunInteractive(tw::App& app, tw::Host& host) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es]\n");
+        std::fprintf(stderr, "usage: tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]\n");
         return 1;
     }
     std::vector<tw::demo::Command> commands;
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     tw::App app(config);
     app.log().SetEcho(true);
     tw::demo::RegisterDemoScene(app);
+    if (!args.figure.empty()) tw::demo::SetFigureModel(args.figure);
 
     std::unique_ptr<tw::Host> host;
     if (args.headless) {
