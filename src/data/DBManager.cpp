@@ -138,7 +138,7 @@ Sequence DBManager::CopyFileFromAssetsToPersistanceFolder(std::string dbfilename
         co_return;
     }
     Log("Try copy : " + dbfilename);
-    // The request's result lives in the coroutine frame, which outlives the wait.
+    // Shared with the read's callback, which may still come after this sequence was stopped.
     struct Request {
         bool done = false;
         bool ok = false;
@@ -150,7 +150,7 @@ Sequence DBManager::CopyFileFromAssetsToPersistanceFolder(std::string dbfilename
         request->ok = ok;
         request->bytes = std::move(data);
     });
-    const Request* pending = request.get();  // the frame keeps `request` alive while it waits
+    const Request* pending = request.get();  // alive in this frame for as long as it waits
     WaitUntil read([pending] { return pending->done; });
     co_await read;
     if (!request->ok || request->bytes.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the data-layer tests: a throw-away folder, a private copy of the built asset
 // folder (so a test can change the shipped files), launches of the app on a data folder,
-// its developer log, and direct SQLite access to the files under test.
+// searching its developer log, and direct SQLite access to the files under test.
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
@@ -51,22 +51,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// Installs its own developer log for the life of the object (for code run without an app;
-// an app installs its own log while it lives).
-class LogCapture {
-public:
-    LogCapture() : previous_(DevLog::Current()) { DevLog::SetCurrent(&log_); }
-    ~LogCapture() { DevLog::SetCurrent(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> Lines() const { return log_.Lines(); }
-
-private:
-    DevLog log_;
-    DevLog* previous_;
 };
 
 // Lines containing every one of the given pieces.
