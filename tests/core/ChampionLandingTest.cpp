@@ -397,6 +397,60 @@ TEST_F(Landing, HotMagmaBurnsOnLandingAndColdMagmaDoesNot) {
     EXPECT_EQ(champion->currentHp, 1);
 }
 
+// --- turns --------------------------------------------------------------------------------
+
+class Turns : public ChampionScene {
+protected:
+    // A path that turns up at (3,0): (0,0)..(2,0) head right, (3,0) turns left to head up.
+    void LayTurn() {
+        for (int x = 0; x < 3; ++x) Lay(Node(x, 0), x);
+        Lay(Node(3, 0), 3, Direction::up, TerrainGid::dirt, PathDirection::turnleft);
+        Lay(Node(3, 1), 4, Direction::up);
+        Lay(Node(3, 2), 5, Direction::up);
+    }
+};
+
+TEST_F(Turns, AStepOntoATurnBlockTurnsTheChampionAndTheNextStepFollowsTheTurn) {
+    LayTurn();
+    champion->InitChampionComponent(Node(2, 0), Direction::right);
+    pm->isStarted = true;
+
+    Tap(PlayerInput::step);
+    Settle();
+    StepFrames(app, 2);
+    EXPECT_EQ(champion->origin, Node(3, 0));
+    EXPECT_EQ(champion->direction, Direction::up);
+
+    Tap(PlayerInput::step);
+    Settle();
+    EXPECT_EQ(champion->origin, Node(3, 1));
+    EXPECT_FALSE(champion->isDead);
+}
+
+TEST_F(Turns, AJumpFromJustBeforeATurnLandsBeyondItAndFalls) {
+    LayTurn();
+    champion->InitChampionComponent(Node(2, 0), Direction::right);
+    pm->isStarted = true;
+
+    Tap(PlayerInput::jump);
+    Settle();
+    EXPECT_EQ(champion->origin, Node(4, 0));
+    EXPECT_TRUE(champion->isDead);
+}
+
+TEST_F(Turns, AJumpFromTwoCellsBeforeATurnLandsOnItAndTurns) {
+    LayTurn();
+    champion->InitChampionComponent(Node(1, 0), Direction::right);
+    pm->isStarted = true;
+
+    Tap(PlayerInput::jump);
+    Settle();
+    StepFrames(app, 2);
+    EXPECT_EQ(champion->origin, Node(3, 0));
+    EXPECT_EQ(champion->direction, Direction::up);
+    EXPECT_FALSE(champion->isDead);
+}
+
 // --- pacing -------------------------------------------------------------------------------
 
 struct PaceCase {
