@@ -1,5 +1,6 @@
 #include "DemoScript.h"
 
+#include <cctype>
 #include <sstream>
 
 namespace tw::demo {
@@ -18,6 +19,14 @@ std::optional<std::vector<Command>> ParseScript(std::string_view text, std::stri
         c.line = number;
         std::string argument, second, extra;
         words >> argument >> second;
+        if (word == "picture") {
+            // The camera's name is the rest of the line, blanks and all.
+            std::string rest;
+            std::getline(words, rest);
+            c.camera = second + rest;
+            while (!c.camera.empty() && std::isspace(static_cast<unsigned char>(c.camera.back()))) c.camera.pop_back();
+            second.clear();
+        }
         const bool tooMany = static_cast<bool>(words >> extra) || (word != "click" && !second.empty());
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(number) + ": " + why;
@@ -49,6 +58,10 @@ std::optional<std::vector<Command>> ParseScript(std::string_view text, std::stri
             } catch (...) {
                 return fail("click needs x and y in pixels");
             }
+        } else if (word == "picture") {
+            c.kind = Command::Kind::picture;
+            if (argument.empty() || c.camera.empty()) return fail("picture needs a file and a camera's object");
+            c.file = argument;
         } else if (word == "quit") {
             c.kind = Command::Kind::quit;
             if (!argument.empty()) return fail("quit takes nothing");

@@ -87,6 +87,17 @@ int RunScript(tw::App& app, tw::Host& host, const std::vector<tw::demo::Command>
                 app.input().QueuePointerUp(c.point);
                 Frame(app, host, 1.0f / 60.0f);
                 break;
+            case Kind::picture: {
+                tw::Camera* camera = nullptr;
+                for (tw::Camera* candidate : app.FindObjectsOfType<tw::Camera>(true))
+                    if (candidate->gameObject().name == c.camera) camera = candidate;
+                if (!camera || !tw::WritePng(c.file, tw::CurrentRenderer().ReadCameraPixels(*camera))) {
+                    std::fprintf(stderr, "tw-demo: picture of %s failed\n", c.camera.c_str());
+                    return 2;
+                }
+                std::printf("{\"picture\":\"%s\"}\n", c.file.c_str());
+                break;
+            }
             case Kind::shadows:
                 if (tw::Light* sun = tw::Light::Sun()) sun->shadows = c.on;
                 break;

@@ -24,21 +24,39 @@ struct GlRenderer::Impl {
     gl::Target frame;     // multisampled: what the cameras and the UI draw into
     gl::Target resolved;  // single-sampled copy: shown and read back
     gl::Target scratch;   // a screen camera drawn alone for ReadCameraPixels
+    gl::Target multisampled;  // where texture cameras draw before the copy into their texture
     glm::ivec2 screen{0};
     bool haveFrame = false;
     int frames = 0;
     std::size_t drawCalls = 0;
 
-    void DrawCamera(const RenderScene& s, const Camera& camera, glm::ivec2 screenSize) {
+    void DrawCamera(RenderScene& s, const Camera& camera, glm::ivec2 screenSize) {
         if (!camera.targetTexture.empty()) {
-            gl::Target* rt = textures.RenderTexture(camera.targetTexture, std::max(1, camera.targetWidth),
-                                                    std::max(1, camera.targetHeight));
-            if (!rt) return;
-            scene.DrawCamera(s, camera, rt->framebuffer, glm::ivec4(0, 0, rt->width, rt->height), screenSize, textures);
+            if (gl::Target* rt = TextureOf(camera)) DrawInto(s, camera, *rt, screenSize);
         } else {
             scene.DrawCamera(s, camera, frame.framebuffer, camera.PixelRect(screenSize), screenSize, textures);
         }
         drawCalls += scene.lastDrawCalls;
+    }
+
+    gl::Target* TextureOf(const Camera& camera) {
+        return textures.RenderTexture(camera.targetTexture, std::max(1, camera.targetWidth), std::max(1, camera.targetHeight));
+    }
+
+    // Draws a camera over the whole of a single-sampled target, smoothing edges the way the
+    // screen does: drawn multisampled, then copied in.
+    void DrawInto(RenderScene& s, const Camera& camera, gl::Target& target, glm::ivec2 screenSize) {
+        const glm::ivec4 whole(0, 0, target.width, target.height);
+        if (options.samples > 0 && multisampled.Resize(target.width, target.height, options.samples)) {
+            scene.DrawCamera(s, camera, multisampled.framebuffer, whole, screenSize, textures);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+            glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            scene.DrawCamera(s, camera, target.framebuffer, whole, screenSize, textures);
+        }
     }
 };
 
@@ -91,7 +109,7 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
         if (!impl.haveFrame) Log("the screen picture cannot be made at " + std::to_string(screenSize.x) + "x" + std::to_string(screenSize.y));
         return;
     }
-    const RenderScene scene = CollectRenderScene(app);
+    RenderScene scene = CollectRenderScene(app);
     glBindFramebuffer(GL_FRAMEBUFFER, impl.frame.framebuffer);
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -152,17 +170,16 @@ Picture GlRenderer::ReadCameraPixels(const Camera& camera) {
     App* app = App::TryCurrent();
     if (!app) return {};
     const glm::ivec2 screen = impl.screen.x > 0 ? impl.screen : glm::ivec2(app->input().screenWidth(), app->input().screenHeight());
-    const RenderScene scene = CollectRenderScene(*app);
+    RenderScene scene = CollectRenderScene(*app);
     gl::Target* target = nullptr;
     if (!camera.targetTexture.empty()) {
-        target = impl.textures.RenderTexture(camera.targetTexture, std::max(1, camera.targetWidth), std::max(1, camera.targetHeight));
+        target = impl.TextureOf(camera);
     } else {
         const glm::ivec2 size = camera.PixelSize(screen);
         if (impl.scratch.Resize(size.x, size.y, 0)) target = &impl.scratch;
     }
     if (!target) return {};
-    impl.scene.DrawCamera(scene, camera, target->framebuffer, glm::ivec4(0, 0, target->width, target->height), screen,
-                          impl.textures);
+    impl.DrawInto(scene, camera, *target, screen);
     Picture image;
     image.width = target->width;
     image.height = target->height;

@@ -406,17 +406,13 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     return true;
 }
 
-void ScenePass::DrawCamera(const RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
+void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
                            glm::ivec2 screenSize, Textures& textures) {
     lastDrawCalls = 0;
-    // Particle quads turn to face this camera, so they are made per camera.
+    // Particle quads turn to face this camera, so they are made for it and dropped after.
+    const std::size_t sceneItems = scene.items.size();
+    for (const ParticleSystem* effect : scene.quadEffects) AppendQuadParticles(*effect, camera, scene.items);
     const std::vector<RenderItem>* items = &scene.items;
-    std::vector<RenderItem> withQuads;
-    if (!scene.quadEffects.empty()) {
-        withQuads = scene.items;
-        for (const ParticleSystem* effect : scene.quadEffects) AppendQuadParticles(*effect, camera, withQuads);
-        items = &withQuads;
-    }
     const glm::ivec2 viewSize(rect.z, rect.w);
     const CameraDrawList list = BuildCameraDrawList(*items, camera, screenSize);
 
@@ -494,6 +490,7 @@ void ScenePass::DrawCamera(const RenderScene& scene, const Camera& camera, GLuin
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
+    scene.items.resize(sceneItems);
 }
 
 }  // namespace tw::gl

@@ -22,8 +22,9 @@ public:
 
     bool Init(std::string& error);
     // Draws the camera into `framebuffer` over `rect` (x, y, width, height in pixels: the
-    // camera's PixelRect for this screen size), after clearing it as the camera asks.
-    void DrawCamera(const RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
+    // camera's PixelRect for this screen size), after clearing it as the camera asks. The
+    // scene's items are borrowed for the camera's particle quads and left as they were.
+    void DrawCamera(RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
                     glm::ivec2 screenSize, Textures& textures);
     // Forgets GPU copies of meshes nobody holds any more.
     void CollectGarbage();

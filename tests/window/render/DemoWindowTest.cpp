@@ -74,7 +74,9 @@ protected:
         const fs::path script = dir_ / "script.txt";
         std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir_ / "on.png").string()
                               << "\nshadows off\nframes 2\nscreenshot " << (dir_ / "off.png").string() << "\nclick "
-                              << play.x << " " << play.y << "\nscreenshot " << (dir_ / "clicked.png").string() << "\nquit\n";
+                              << play.x << " " << play.y << "\nscreenshot " << (dir_ / "clicked.png").string() << "\npicture "
+                              << (dir_ / "preview.png").string() << " Preview Camera\npicture " << (dir_ / "main.png").string()
+                              << " Main Camera\nquit\n";
         const RunResult r = RunCommand(DemoCommand(script, ""));
         output_ = r.output;
         if (r.exitCode == 3) {
@@ -86,6 +88,8 @@ protected:
         ASSERT_TRUE(ReadPicture((dir_ / "on.png").string(), on_, error)) << error;
         ASSERT_TRUE(ReadPicture((dir_ / "off.png").string(), off_, error)) << error;
         ASSERT_TRUE(ReadPicture((dir_ / "clicked.png").string(), clicked_, error)) << error;
+        ASSERT_TRUE(ReadPicture((dir_ / "preview.png").string(), preview_, error)) << error;
+        ASSERT_TRUE(ReadPicture((dir_ / "main.png").string(), mainCamera_, error)) << error;
         ASSERT_EQ(on_.width, kWidth);  // the window's drawable is the size asked for
         ASSERT_EQ(on_.height, kHeight);
     }
@@ -136,7 +140,7 @@ protected:
     Camera* camera = nullptr;
     static inline fs::path dir_;
     static inline std::string skip_, output_;
-    static inline Picture on_, off_, clicked_;
+    static inline Picture on_, off_, clicked_, preview_, mainCamera_;
 };
 
 TEST_F(DemoWindowTest, RedCubeAppearsWhereTheCameraProjectsItsCentre) {
@@ -248,6 +252,31 @@ TEST_F(DemoWindowTest, RenderTextureShowsTheCloseUpInItsSprite) {
     EXPECT_GT(hairY, bootY);
 }
 
+TEST_F(DemoWindowTest, CameraPicturesAreDrawnOnDemandAtTheirTargetsSize) {
+    // The close-up's render texture, 256 x 256: its background round the figure.
+    ASSERT_EQ(preview_.width, 256);
+    ASSERT_EQ(preview_.height, 256);
+    const Color bg = demo::DemoLayout().previewBackground;
+    for (const glm::ivec2 p : {glm::ivec2(3, 3), glm::ivec2(252, 3), glm::ivec2(3, 252), glm::ivec2(252, 252)}) {
+        const Color c = preview_.At(p.x, p.y);
+        EXPECT_NEAR(c.r, bg.r, 0.02f);
+        EXPECT_NEAR(c.g, bg.g, 0.02f);
+        EXPECT_NEAR(c.b, bg.b, 0.02f);
+    }
+    EXPECT_FALSE(preview_.At(128, 128) == preview_.At(3, 3));
+    // The main camera drawn alone: the screen without the widgets. Below the title and
+    // away from the moving sparkles, the scene is as on the screen.
+    ASSERT_EQ(mainCamera_.width, on_.width);
+    ASSERT_EQ(mainCamera_.height, on_.height);
+    const glm::ivec2 cube = PixelOf(demo::DemoLayout().redCube);
+    const Color onScreen = on_.At(cube.x, cube.y), alone = mainCamera_.At(cube.x, cube.y);
+    EXPECT_NEAR(alone.r, onScreen.r, 0.02f);
+    EXPECT_NEAR(alone.g, onScreen.g, 0.02f);
+    const UiRect title = demo::WidgetRect("Title Panel", glm::vec2(on_.width, on_.height));
+    const int titleRow = on_.height - 1 - static_cast<int>(title.y + title.height * 0.5f);
+    EXPECT_FALSE(mainCamera_.At(static_cast<int>(title.x) + 4, titleRow) == on_.At(static_cast<int>(title.x) + 4, titleRow));
+}
+
 TEST_F(DemoWindowTest, TappingThePlayButtonRunsItsAction) {
     EXPECT_NE(output_.find("{\"clicked\":\"button_play\"}"), std::string::npos) << output_;
     // The action changed the score label.
@@ -295,15 +324,18 @@ TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
 
 TEST(DemoScriptTest, CommandsAndMistakes) {
     std::string error;
-    const auto ok =
-        demo::ParseScript("# warm up\nframes 10\n\nshadows off  # compare\nscreenshot a.png\nclick 270 150.5\nquit\n", error);
+    const auto ok = demo::ParseScript(
+        "# warm up\nframes 10\n\nshadows off  # compare\nscreenshot a.png\nclick 270 150.5\npicture p.png Preview Camera \nquit\n",
+        error);
     ASSERT_TRUE(ok.has_value()) << error;
-    ASSERT_EQ(ok->size(), 5u);
+    ASSERT_EQ(ok->size(), 6u);
     EXPECT_EQ((*ok)[0].frames, 10);
     EXPECT_FALSE((*ok)[1].on);
     EXPECT_EQ((*ok)[2].file, "a.png");
     EXPECT_EQ((*ok)[3].point, glm::vec2(270.0f, 150.5f));
-    EXPECT_EQ((*ok)[4].line, 7);
+    EXPECT_EQ((*ok)[4].camera, "Preview Camera");
+    EXPECT_EQ((*ok)[4].file, "p.png");
+    EXPECT_EQ((*ok)[5].line, 8);
 
     const std::pair<const char*, const char*> bad[] = {
         {"frames\n", "line 1: frames needs a count of 0 or more"},
@@ -316,6 +348,7 @@ TEST(DemoScriptTest, CommandsAndMistakes) {
         {"click 10\n", "line 1: click needs x and y in pixels"},
         {"click 10 y\n", "line 1: click needs x and y in pixels"},
         {"click 1 2 3\n", "line 1: too many words"},
+        {"picture out.png\n", "line 1: picture needs a file and a camera's object"},
         {"jump\n", "line 1: unknown command jump"},
     };
     for (const auto& [text, expected] : bad) {
