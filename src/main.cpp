@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/GameSetup.h"
+#include "data/Startup.h"
+#include "data/StartupHooks.h"
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
 #include "platform/runner/CommandLine.h"
@@ -26,6 +28,7 @@ bool MakeFolder(const std::string& path) {
 
 int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
     tw::ScenarioRunner runner(app, host, std::cout);
+    runner.SetFailureCheck([] { return tw::StartupFailure(); });
     if (script == "-") return runner.Run(std::cin);
     std::ifstream file(script);
     if (!file) {
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
             }
         app.log().SetEcho(!options.headless && !options.script);
         tw::RegisterGame(app);
+        // Start-up that cannot go on (a data folder it cannot write) ends the program.
+        tw::Hooks().onStartupFailure = [&app](const std::string&) { app.Quit(); };
         app.LoadScene(config.firstScene);
 
         if (options.headless) {
@@ -82,7 +87,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (options.script) return RunScript(app, *window, *options.script);
-        return tw::RunGameLoop(app, *window);
+        const int status = tw::RunGameLoop(app, *window);
+        if (const auto failure = tw::StartupFailure()) {
+            std::cerr << "tumblewalk: " << *failure << "\n";
+            return 1;
+        }
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "tumblewalk: " << e.what() << "\n";
         return 1;

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "e2e/RunnerSupport.h"
@@ -68,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
                                            ScriptErrorCase{"click nodot", "malformed widget"},
                                            ScriptErrorCase{"ads result maybe", "unknown result"},
                                            ScriptErrorCase{"clock 5", "clock without +"},
-                                           ScriptErrorCase{"pointer down 1", "missing coordinate"}));
+                                           ScriptErrorCase{"pointer down 1", "missing coordinate"}),
+                         [](const ::testing::TestParamInfo<ScriptErrorCase>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.about))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(RunnerTest, QuitEndsTheRunWithTheQuitEvent) {
     ScratchFolder tmp;

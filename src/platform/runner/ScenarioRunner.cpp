@@ -131,9 +131,18 @@ void ScenarioRunner::StepFrame() {
     for (auto& r : release) r();
 }
 
+std::optional<int> ScenarioRunner::Failed() {
+    if (!failureCheck_) return std::nullopt;
+    const auto message = failureCheck_();
+    if (!message) return std::nullopt;
+    PrintLine(json{{"error", *message}}.dump());
+    return kFailure;
+}
+
 std::optional<int> ScenarioRunner::RunFrames(long count) {
     for (long i = 0; i < count; ++i) {
         StepFrame();
+        if (auto failed = Failed()) return failed;
         if (QuitSeen()) return kOk;
     }
     return std::nullopt;
@@ -151,6 +160,7 @@ std::optional<int> ScenarioRunner::Ready() {
     for (long i = 0; i < kReadyTimeoutFrames; ++i) {
         if (SceneName() == "play" && InMainState()) return std::nullopt;
         StepFrame();
+        if (auto failed = Failed()) return failed;
         if (QuitSeen()) return kOk;
     }
     if (SceneName() == "play" && InMainState()) return std::nullopt;

@@ -31,6 +31,10 @@ public:
     // One command line; none while the run goes on, else the exit status.
     std::optional<int> Execute(const std::string& line);
 
+    // Asked after every frame: a message when the game cannot go on (a data folder it cannot
+    // write), which ends the run with status 1.
+    void SetFailureCheck(std::function<std::optional<std::string>()> check) { failureCheck_ = std::move(check); }
+
     // One frame: window events, the app's frame, the picture.
     void StepFrame();
     std::string DumpJson();
@@ -65,6 +69,8 @@ private:
     };
     std::shared_ptr<Record> record_;
     bool quitPrinted_ = false;
+    std::function<std::optional<std::string>()> failureCheck_;
+    std::optional<int> Failed();
 };
 
 }  // namespace tw
