@@ -1,11 +1,14 @@
 #include "DemoScene.h"
 
 #include <cmath>
+#include <filesystem>
+#include <random>
 #include <cstdio>
 #include <optional>
 
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Picture.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/ParticleSystem.h"
@@ -87,6 +90,26 @@ Text* Label(GameObject* o, const std::string& text, int size, Color color, TextA
     return label;
 }
 
+// A picture whose quarters tell up from down and left from right: red top left, green top
+// right, blue bottom left, white bottom right. Written aside and moved in place, so that
+// runs side by side never read half a file.
+void WriteQuadrantSprite(const std::string& path) {
+    constexpr int kSize = 32;
+    Picture p = Picture::Filled(kSize, kSize, Color::White());
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool top = y < kSize / 2, left = x < kSize / 2;
+            const Color c = top ? (left ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1}) : (left ? Color{0, 0, 1, 1} : Color::White());
+            std::uint8_t* px = &p.pixels[static_cast<std::size_t>((y * kSize + x) * 3)];
+            px[0] = static_cast<std::uint8_t>(c.r * 255);
+            px[1] = static_cast<std::uint8_t>(c.g * 255);
+            px[2] = static_cast<std::uint8_t>(c.b * 255);
+        }
+    const std::string aside = path + "." + std::to_string(std::random_device{}()) + ".part";
+    std::error_code ec;
+    if (WritePng(aside, p)) std::filesystem::rename(aside, path, ec);
+}
+
 // The canvas of the phone layout: 790 x 1136 units, scaled to the window's width.
 void BuildWidgets(App& app) {
     const Layout& layout = DemoLayout();
@@ -132,6 +155,10 @@ void BuildWidgets(App& app) {
         std::fflush(stdout);
         if (scoreRef) scoreRef->text = DemoLayout().clickedText;
     });
+
+    WriteQuadrantSprite(layout.quadrantSprite);
+    GameObject* quadrants = UiObject(app, "Quadrants", canvas, {0, 1}, {0, 1}, {0, 1}, {40, -200}, {96, 96});
+    quadrants->AddComponent<Image>()->sprite = layout.quadrantSprite;
 
     GameObject* hint = UiObject(app, "Hint", canvas, {0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-48, 56});
     Label(hint, "small text stays crisp: <size=20>20 units</size> <color=#FFC600>gold</color>", 28,
@@ -253,6 +280,7 @@ const Layout& DemoLayout() {
         l.scoreText = "128";
         l.clickedText = "GO!";
         l.previewTexture = "demo_preview";
+        l.quadrantSprite = (std::filesystem::temp_directory_path() / "tw-demo-quadrants.png").string();
         return l;
     }();
     return layout;

@@ -34,7 +34,9 @@ GLuint Textures::Load(const std::string& path, glm::ivec2* size) {
     }
     if (missing_.count(path)) return 0;
     const App* app = App::TryCurrent();
-    const std::string full = app && !app->assetPath().empty() ? app->assetPath() + "/" + path : path;
+    // Paths are under the asset folder, except absolute ones (pictures the game made itself).
+    const bool absolute = !path.empty() && path.front() == '/';
+    const std::string full = app && !app->assetPath().empty() && !absolute ? app->assetPath() + "/" + path : path;
     Picture image;
     std::string error;
     if (!ReadPicture(full, image, error)) {

@@ -16,7 +16,8 @@ public:
     Textures& operator=(const Textures&) = delete;
     ~Textures();
 
-    // A texture for a path under the asset folder, or 0 (one log line) when it cannot be read.
+    // A texture for a path under the asset folder (or an absolute path), or 0 (one log line)
+    // when it cannot be read.
     GLuint Load(const std::string& path, glm::ivec2* size = nullptr);
     // A 1 x 1 white texture, for things drawn without one.
     GLuint White();

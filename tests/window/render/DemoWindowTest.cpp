@@ -252,6 +252,23 @@ TEST_F(DemoWindowTest, RenderTextureShowsTheCloseUpInItsSprite) {
     EXPECT_GT(hairY, bootY);
 }
 
+TEST_F(DemoWindowTest, SpritesKeepTheirPictureTheRightWayUp) {
+    const UiRect r = demo::WidgetRect("Quadrants", glm::vec2(on_.width, on_.height));
+    ASSERT_GT(r.width, 20.0f);
+    // Screen quarters, sampled well inside each.
+    auto quarter = [&](bool top, bool left) {
+        const float fx = left ? 0.25f : 0.75f, fy = top ? 0.75f : 0.25f;
+        return on_.At(static_cast<int>(r.x + r.width * fx), on_.height - 1 - static_cast<int>(r.y + r.height * fy));
+    };
+    auto is = [](const Color& c, float red, float green, float blue) {
+        return std::abs(c.r - red) < 0.05f && std::abs(c.g - green) < 0.05f && std::abs(c.b - blue) < 0.05f;
+    };
+    EXPECT_TRUE(is(quarter(true, true), 1, 0, 0));
+    EXPECT_TRUE(is(quarter(true, false), 0, 1, 0));
+    EXPECT_TRUE(is(quarter(false, true), 0, 0, 1));
+    EXPECT_TRUE(is(quarter(false, false), 1, 1, 1));
+}
+
 TEST_F(DemoWindowTest, CameraPicturesAreDrawnOnDemandAtTheirTargetsSize) {
     // The close-up's render texture, 256 x 256: its background round the figure.
     ASSERT_EQ(preview_.width, 256);
