@@ -7,6 +7,8 @@
 #include "core/CameraController.h"
 #include "core/ChampionComponent.h"
 #include "core/ChampionSetup.h"
+#include "core/ActionButton.h"
+#include "core/ActionPreview.h"
 #include "core/InputManager.h"
 #include "core/PlayManager.h"
 #include "data/Startup.h"
@@ -91,6 +93,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<CameraController>("CameraController");
     RegisterComponentType<InputManager>("InputManager");
     RegisterComponentType<ActionButton>("ActionButton");
+    RegisterComponentType<ActionPreview>("ActionPreview");
     RegisterComponentType<UIManager>("UIManager");
     RegisterComponentType<HeartSlot>("HeartSlot");
     RegisterComponentType<CanvasHud>("CanvasHud");

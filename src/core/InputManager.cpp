@@ -2,7 +2,6 @@
 
 #include "data/GameManager.h"
 #include "platform/app/App.h"
-#include "platform/ui/Button.h"
 #include "ui/PausePanel.h"
 
 namespace tw {
@@ -34,18 +33,5 @@ void InputManager::VisitFields(FieldVisitor& v) {
     v.Enum("lastInput", lastInput, PlayerInputNames());
     v.Field("isRightHander", isRightHander);
 }
-
-void ActionButton::Awake() {
-    if (Button* button = gameObject().GetComponent<Button>())
-        button->onPointerDown.AddListener([ref = Ref<ActionButton>(this)] {
-            if (ref) ref->OnPointerDown();
-        });
-}
-
-void ActionButton::OnPointerDown() {
-    if (PlayManager* pm = pm_.get()) pm->AddActionToQueue(playerInput);
-}
-
-void ActionButton::VisitFields(FieldVisitor& v) { v.Enum("playerInput", playerInput, PlayerInputNames()); }
 
 }  // namespace tw

@@ -20,17 +20,4 @@ private:
     PlayManagerLink pm_;
 };
 
-// An on-screen action button: the press counts, not the release.
-class ActionButton final : public ComponentT<ActionButton> {
-public:
-    PlayerInput playerInput = PlayerInput::step;
-
-    void OnPointerDown();
-    void Awake() override;
-    void VisitFields(FieldVisitor& v) override;
-
-private:
-    PlayManagerLink pm_;
-};
-
 }  // namespace tw

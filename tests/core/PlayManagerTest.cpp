@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "core/ActionButton.h"
+#include "core/ChampionFixture.h"
+#include "platform/graphics/Camera.h"
+
+namespace tw::test {
+namespace {
+
+// The run controller over the champion's bare scene, with a pause panel and a camera rig.
+class RunController : public ChampionScene {
+protected:
+    void SetUp() override {
+        ChampionScene::SetUp();
+        pause = app.CreateObject("PausePanel")->AddComponent<PausePanel>();
+        pm->pausePanel = pause;
+        GameObject* rig = app.CreateObject("Rig");
+        camera = rig->AddComponent<CameraController>();
+        camera->pivot = app.CreateObject("Pivot", rig);
+        pm->cameraController = camera;
+        input = app.CreateObject("Input")->AddComponent<InputManager>();
+        LayRow(12);
+        pm->playSceneState = PlaySceneState::ready;
+    }
+
+    PausePanel* pause = nullptr;
+    CameraController* camera = nullptr;
+    InputManager* input = nullptr;
+};
+
+TEST_F(RunController, FirstJumpGoesAlongXAndStartsTheFirstCollapse) {
+    champion->direction = Direction::down;  // still facing the player from the main screen
+    pm->AddActionToQueue(PlayerInput::jump);
+    StepFrames(app, 1);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    EXPECT_TRUE(pm->isStarted);
+    EXPECT_TRUE(path->GetBlockComponent(Node(0, 0))->isCollapsing);
+    Settle();
+    EXPECT_EQ(champion->origin, Node(2, 0));
+}
+
+TEST_F(RunController, ActionsBeyondTheLookAheadAllowanceAreDropped) {
+    ASSERT_EQ(champion->championData.step, 2);
+    for (int i = 0; i < 3; ++i) pm->AddActionToQueue(PlayerInput::step);
+    EXPECT_EQ(pm->actionQueue.size(), 2u);
+    pm->playSceneState = PlaySceneState::main;
+    pm->actionQueue.clear();
+    pm->AddActionToQueue(PlayerInput::step);
+    EXPECT_TRUE(pm->actionQueue.empty()) << "no actions outside ready and play";
+}
+
+TEST_F(RunController, StepIntoNothingMovesWithoutTurning) {
+    champion->SetChampionPosition(Node(11, 0));
+    champion->origin = Node(11, 0);
+    pm->isStarted = true;
+    pm->PlayerAction(PlayerInput::step);
+    EXPECT_TRUE(champion->isMoving);
+    EXPECT_FALSE(champion->isRotating);
+}
+
+TEST_F(RunController, GetNextNodeFollowsTheHeading) {
+    struct Case {
+        Direction heading;
+        PlayerInput input;
+        bool first;
+        Node expected;
+    };
+    const Case cases[] = {
+        {Direction::right, PlayerInput::step, false, {4, 3}}, {Direction::up, PlayerInput::jump, false, {3, 5}},
+        {Direction::down, PlayerInput::step, false, {3, 2}},  {Direction::left, PlayerInput::jump, false, {1, 3}},
+        {Direction::down, PlayerInput::jump, true, {5, 3}},   {Direction::none, PlayerInput::step, false, {3, 3}},
+        {Direction::up, PlayerInput::attack, false, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        champion->origin = Node(3, 3);
+        champion->direction = c.heading;
+        EXPECT_EQ(pm->GetNextNode(*champion, c.input, c.first), c.expected) << ToString(c.heading);
+    }
+}
+
+TEST_F(RunController, AnActionLeftOverAfterDeathSwitchesBackToPlayAndIsDropped) {
+    pm->isStarted = true;
+    champion->isDead = true;
+    pm->playSceneState = PlaySceneState::gameover;
+    pm->PlayerAction(PlayerInput::step);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    EXPECT_FALSE(champion->isMoving);
+}
+
+TEST_F(RunController, RunTimerCountsOnlyWhilePlaying) {
+    pm->playSceneState = PlaySceneState::play;
+    StepSeconds(app, 1.0f);
+    const float played = pm->time;
+    EXPECT_NEAR(played, 1.0f, 0.05f);
+    for (PlaySceneState s : {PlaySceneState::ready, PlaySceneState::pause, PlaySceneState::gameover}) {
+        pm->playSceneState = s;
+        StepSeconds(app, 0.5f);
+        EXPECT_FLOAT_EQ(pm->time, played) << ToString(s);
+    }
+}
+
+TEST_F(RunController, BackKeyPausesARunAndQuitsFromTheTitle) {
+    pm->playSceneState = PlaySceneState::play;
+    app.input().QueueKeyDown(Key::escape);
+    StepFrames(app, 1);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::pause);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_FALSE(app.quitRequested());
+    pm->OnPressBackButton();  // in pause
+    EXPECT_TRUE(app.quitRequested());
+}
+
+TEST_F(RunController, FocusLossPausesOnlyOnPhones) {
+    pm->playSceneState = PlaySceneState::play;
+    pm->OnApplicationFocus(false);  // this test runs as the desktop
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+}
+
+TEST_F(RunController, PauseAtDeathDoesNothingAndResumeWaitsForTheCountdown) {
+    pm->playSceneState = PlaySceneState::play;
+    champion->isDead = true;
+    pause->Pause();
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+
+    champion->isDead = false;
+    app.input().QueueKeyDown(Key::p);
+    StepFrames(app, 1);
+    EXPECT_TRUE(pause->isPaused);
+    app.input().QueueKeyUp(Key::p);
+    StepFrames(app, 1);
+    app.input().QueueKeyDown(Key::p);
+    StepFrames(app, 1);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::pause) << "the countdown has not ended";
+    pause->Call("ResumeHelper");
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(pause->isPaused);
+}
+
+TEST_F(RunController, ArrowKeysFollowTheControlHand) {
+    input->isRightHander = true;
+    app.input().QueueKeyDown(Key::left);
+    app.input().QueueKeyDown(Key::right);
+    pm->actionQueue.clear();
+    champion->isMoving = true;  // keep the queue from draining
+    StepFrames(app, 1);
+    ASSERT_EQ(pm->actionQueue.size(), 2u);
+    EXPECT_EQ(pm->actionQueue[0], PlayerInput::jump);
+    EXPECT_EQ(pm->actionQueue[1], PlayerInput::step);
+
+    input->isRightHander = false;
+    pm->actionQueue.clear();
+    app.input().QueueKeyUp(Key::left);
+    app.input().QueueKeyUp(Key::right);
+    StepFrames(app, 1);
+    app.input().QueueKeyDown(Key::left);
+    StepFrames(app, 1);
+    ASSERT_EQ(pm->actionQueue.size(), 1u);
+    EXPECT_EQ(pm->actionQueue[0], PlayerInput::step);
+}
+
+TEST_F(RunController, ContinuePutsTheChampionOnAFreshStartFacingRight) {
+    pm->isStarted = true;
+    pm->score = 17;
+    pm->addCoin = 4;
+    champion->origin = Node(9, 0);
+    champion->isDead = true;
+    champion->progress = 9;
+    camera->transform().SetPosition(glm::vec3(9.5f, 0.0f, 0.5f));
+    pm->playSceneState = PlaySceneState::gameover;
+
+    pm->ContinueGame(ContinueType::coin);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::ready);
+    EXPECT_FALSE(champion->isDead);
+    EXPECT_EQ(champion->origin, Node(0, 0));
+    EXPECT_EQ(champion->direction, Direction::right);
+    EXPECT_EQ(champion->currentHp, champion->startingHp);
+    EXPECT_TRUE(pm->isStarted) << "the first tap after a continue starts no second collapse";
+    EXPECT_EQ(pm->score, 17);
+    EXPECT_EQ(pm->addCoin, 4);
+    EXPECT_FLOAT_EQ(camera->transform().position().x, 0.5f);
+    // The old path is gone: the blocks laid by hand were cleared for a new one.
+    EXPECT_EQ(path->GetBlockComponent(Node(9, 0)), nullptr);
+}
+
+TEST_F(RunController, ActionButtonQueuesItsActionOnPointerDown) {
+    GameObject* o = app.CreateObject("jump");
+    o->AddComponent<Button>();
+    auto* action = o->AddComponent<ActionButton>();
+    action->playerInput = PlayerInput::jump;
+    pm->actionQueue.clear();
+    action->OnPointerDown();
+    ASSERT_EQ(pm->actionQueue.size(), 1u);
+    EXPECT_EQ(pm->actionQueue.front(), PlayerInput::jump);
+}
+
+}  // namespace
+}  // namespace tw::test
