@@ -6,7 +6,13 @@
 
 #include "core/ChampionLinks.h"
 #include "core/ChampionSetup.h"
+#include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
+#include "path/BlockComponent.h"
+#include "path/ItemComponent.h"
+#include "path/MagmaComponent.h"
+#include "path/NewPathManager.h"
+#include "path/TrapComponent.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/graphics/Material.h"
@@ -16,12 +22,6 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/scene/Math.h"
 #include "platform/time/Time.h"
-#include "path/BlockComponent.h"
-#include "path/ItemComponent.h"
-#include "path/MagmaComponent.h"
-#include "path/NewPathManager.h"
-#include "path/TrapComponent.h"
-#include "data/PlayerManager.h"
 
 namespace tw {
 
@@ -38,6 +38,9 @@ constexpr Color kCoinText{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr Color kHealText{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color kDamageText{1.0f, 0.0f, 0.0f, 1.0f};
 
+// The burnt look when the run controller names none.
+constexpr const char* kDefaultBlackMaterial = "champion_black";
+
 // A catalogue row for a champion the catalogue does not know: the starter's numbers, so a
 // stray template still plays.
 ChampionModel FallbackChampion(const std::string& id) {
@@ -49,9 +52,6 @@ ChampionModel FallbackChampion(const std::string& id) {
     m.step = 2;
     return m;
 }
-
-// The burnt look when the run controller names none.
-constexpr const char* kDefaultBlackMaterial = "champion_black";
 
 // A death effect goes away once its particles are done; a looping one stays with the scene.
 void DestroyWhenSpent(GameObject& effect) {
