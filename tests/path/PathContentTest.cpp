@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "data/GameManager.h"
+#include "data/RepositoryManager.h"
 #include "path/PathFixture.h"
 #include "path/PathSetup.h"
 #include "path/Theme.h"
@@ -315,6 +317,46 @@ TEST_F(PathContentTest, EveryThemeRunsAGeneratedPath) {
         for (const std::string& line : lines)
             EXPECT_EQ(line.find("blockDictionary"), std::string::npos) << line;
     }
+}
+
+TEST_F(PathContentTest, BlockSetFollowsTheLastChampionsTheme) {
+    auto* repository = app.CreateObject("RepositoryManager")->AddComponent<RepositoryManager>();
+    for (auto [id, theme] : {std::pair{"kobble", "forest"}, std::pair{"babarian", "forest"},
+                             std::pair{"sorceress", "snow"}}) {
+        ChampionModel row;
+        row.championId = id;
+        row.theme = theme;
+        repository->championDictionary[id] = row;
+    }
+    auto* game = app.CreateObject("GameManager")->AddComponent<GameManager>();
+    FileThemes(*game);
+    const auto blockNamed = [this](TerrainGid g) {
+        const BlockComponent* b = prefabs->GetBlockPrefab(g);
+        return b ? b->gameObject().name : std::string("none");
+    };
+
+    GameManager::SetLastPlayChampion("sorceress");
+    prefabs->InitBlockPrefab();
+    for (TerrainGid g : {TerrainGid::empty, TerrainGid::dirt, TerrainGid::water, TerrainGid::ice, TerrainGid::magma,
+                         TerrainGid::turn})
+        EXPECT_EQ(blockNamed(g), "snow_block_" + std::string(ToString(g)));
+
+    // Another champion of the same theme keeps the very same templates.
+    GameManager::SetLastPlayChampion("kobble");
+    prefabs->InitBlockPrefab();
+    const BlockComponent* forestDirt = prefabs->GetBlockPrefab(TerrainGid::dirt);
+    GameManager::SetLastPlayChampion("babarian");
+    prefabs->InitBlockPrefab();
+    EXPECT_EQ(prefabs->GetBlockPrefab(TerrainGid::dirt), forestDirt);
+    EXPECT_EQ(blockNamed(TerrainGid::magma), "forest_block_magma");
+
+    // A champion the catalogue does not know builds with kobble's theme.
+    GameManager::SetLastPlayChampion("sorceress");
+    prefabs->InitBlockPrefab();
+    GameManager::SetLastPlayChampion("nobody");
+    prefabs->InitBlockPrefab();
+    EXPECT_EQ(blockNamed(TerrainGid::ice), "forest_block_ice");
+    EXPECT_EQ(prefabs->blocks.size(), 6u);
 }
 
 TEST(ThemeFile, ProblemsNameTheFile) {
