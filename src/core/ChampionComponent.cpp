@@ -344,6 +344,8 @@ void ReactToLanding(Trap& trap, ChampionComponent& champion, Node beforeNode) {
         case TrapType::pushpad:
             if constexpr (requires { trap.PushpadAction(champion, champion.origin, beforeNode); })
                 trap.PushpadAction(champion, champion.origin, beforeNode);
+            else if constexpr (requires { trap.PushpadAction(&champion, champion.origin, beforeNode); })
+                trap.PushpadAction(&champion, champion.origin, beforeNode);
             break;
         case TrapType::jawmachine:
             if constexpr (requires { trap.JawmachineAttack(); })
