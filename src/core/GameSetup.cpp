@@ -35,6 +35,7 @@
 #include "services/AdsManager.h"
 #include "services/GPGSManager.h"
 #include "services/ServiceRecord.h"
+#include "ui/ButtonSoundComponent.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/MenuPanel.h"
@@ -100,6 +101,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<MainPanel>("MainPanel");
     RegisterComponentType<GameOverPanel>("GameOverPanel");
     RegisterComponentType<PausePanel>("PausePanel");
+    RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
     RegisterComponentType<GachaPanel>("GachaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");

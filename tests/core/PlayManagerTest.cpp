@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ActionButton.h"
+#include "ui/ButtonSoundComponent.h"
 #include "core/ChampionFixture.h"
 #include "platform/graphics/Camera.h"
 
@@ -193,6 +194,25 @@ TEST_F(RunController, ActionButtonQueuesItsActionOnPointerDown) {
     action->OnPointerDown();
     ASSERT_EQ(pm->actionQueue.size(), 1u);
     EXPECT_EQ(pm->actionQueue.front(), PlayerInput::jump);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(RunController, ButtonSoundsClickAndAButtonlessOneSaysSoOnce) {
+    GameObject* quiet = app.CreateObject("quiet");
+    quiet->AddComponent<Button>();
+    quiet->AddComponent<ButtonSoundComponent>()->buttonSound = "";
+    quiet->GetComponent<Button>()->InvokeClick();
+    EXPECT_TRUE(Has(Sounds(), "pop")) << "an empty name plays pop";
+
+    app.log().TakeNew();
+    app.CreateObject("label")->AddComponent<ButtonSoundComponent>();
+    const auto lines = app.log().TakeNew();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "this gameobject do not have button component : label"), 1);
 }
 
 }  // namespace
