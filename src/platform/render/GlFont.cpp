@@ -42,17 +42,35 @@ bool Font::Load(const std::string& path, std::string& error) {
     info_ = info.release();
     stbtt_GetFontVMetrics(&info_->font, &ascent_, &descent_, &lineGap_);
 
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    std::vector<unsigned char> zero(static_cast<std::size_t>(kAtlas) * kAtlas, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
-    // Glyphs are drawn at their own size on whole pixels, so filtering never blurs them.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_.assign(static_cast<std::size_t>(kAtlas) * kAtlas, 0);
+    dirtyTop_ = 0;
+    dirtyBottom_ = kAtlas;
     return true;
+}
+
+GLuint Font::Texture() {
+    if (!texture_) {
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        // Glyphs are drawn at their own size on whole pixels, so filtering never blurs them.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        dirtyTop_ = 0;
+        dirtyBottom_ = kAtlas;
+    }
+    if (dirtyBottom_ > dirtyTop_ && !atlas_.empty()) {
+        // The rows new glyphs went into since the last upload.
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kAtlas, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_.data() + static_cast<std::size_t>(dirtyTop_) * kAtlas);
+        dirtyTop_ = kAtlas;
+        dirtyBottom_ = 0;
+    }
+    return texture_;
 }
 
 float Font::Scale(int pixelSize) const {
@@ -75,6 +93,9 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, int pixelSize) const {
 void Font::StartFrame() {
     if (!full_) return;
     glyphs_.clear();
+    std::fill(atlas_.begin(), atlas_.end(), 0);
+    dirtyTop_ = 0;
+    dirtyBottom_ = kAtlas;
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     full_ = false;
 }
@@ -111,12 +132,10 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
         g.y = shelfY_;
         shelfX_ += g.width + kPad;
         shelfHeight_ = std::max(shelfHeight_, g.height);
-        std::vector<unsigned char> bitmap(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-        stbtt_MakeCodepointBitmap(&info_->font, bitmap.data(), g.width, g.height, g.width, scale, scale,
-                                  static_cast<int>(codepoint));
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
+        stbtt_MakeCodepointBitmap(&info_->font, atlas_.data() + static_cast<std::size_t>(g.y) * kAtlas + static_cast<std::size_t>(g.x),
+                                  g.width, g.height, kAtlas, scale, scale, static_cast<int>(codepoint));
+        dirtyTop_ = std::min(dirtyTop_, g.y);
+        dirtyBottom_ = std::max(dirtyBottom_, g.y + g.height);
     }
     return &glyphs_.emplace(key, g).first->second;
 }

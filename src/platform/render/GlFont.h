@@ -1,7 +1,8 @@
 #pragma once
 // One TrueType face rasterised on demand, glyph by glyph and size by size, into a single
-// channel atlas texture. Glyphs are kept at whole pixel sizes and placed on whole pixels,
-// which keeps small text crisp.
+// channel atlas. Glyphs are kept at whole pixel sizes and placed on whole pixels, which keeps
+// small text crisp. The atlas lives in memory and goes to its texture when the texture is
+// asked for, so laying text out needs no GL.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,7 +36,10 @@ public:
     float Descent(int pixelSize) const;  // below the baseline, positive
     float LineHeight(int pixelSize) const;
 
-    GLuint texture() const { return texture_; }
+    // The atlas texture, brought up to date (needs a current context).
+    GLuint Texture();
+    // The atlas in memory, top row first: one byte of coverage per pixel.
+    const std::vector<unsigned char>& atlas() const { return atlas_; }
     int atlasSize() const { return kAtlas; }
     // Empties the atlas when it filled up; call between frames.
     void StartFrame();
@@ -47,6 +51,8 @@ private:
     Info* info_ = nullptr;
     std::vector<unsigned char> data_;
     std::map<std::uint64_t, Glyph> glyphs_;
+    std::vector<unsigned char> atlas_;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows changed since the last upload
     GLuint texture_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     bool full_ = false;

@@ -117,7 +117,7 @@ void UiPass::Sprite(const UiRect& rect, const Color& color, GLuint texture) {
 
 void UiPass::Glyphs(const std::vector<PlacedGlyph>& glyphs, glm::vec2 offset, const Color* overrideColor) {
     if (glyphs.empty()) return;
-    Use(font_->texture());
+    Use(font_->Texture());
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (const PlacedGlyph& g : glyphs) {
         Color c = overrideColor ? *overrideColor : g.color;

@@ -1,0 +1,159 @@
+// Where the UI pass puts glyphs: wrapping, alignment and styling, with the font the game
+// ships. Laying text out needs no display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/render/GlUiPass.h"
+#include "platform/ui/RichText.h"
+
+namespace tw::gl {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu Sans Bold";
+        ASSERT_TRUE(font.Load(kFont, error)) << error;
+    }
+    UiDrawItem Label(const std::string& text, UiRect box, TextAnchor anchor, bool wrap = false, float size = 40) {
+        UiDrawItem item;
+        item.kind = UiDrawKind::text;
+        item.rect = box;
+        item.runs = ParseRichText(text, size, Color::White());
+        item.alignment = anchor;
+        item.wrap = wrap;
+        return item;
+    }
+    // The text's lines, told apart by the tops of the glyphs: capitals of one line share
+    // a top, and lines lie a line height apart.
+    static std::size_t Lines(const std::vector<PlacedGlyph>& glyphs) {
+        std::set<float> tops;
+        for (const PlacedGlyph& g : glyphs) tops.insert(g.y1);
+        std::size_t lines = 0;
+        float last = INFINITY;
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+            if (*it < last - 8.0f) {
+                ++lines;
+                last = *it;
+            }
+        return lines;
+    }
+    struct Box {
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    };
+    static Box Bounds(const std::vector<PlacedGlyph>& glyphs) {
+        Box b;
+        for (const PlacedGlyph& g : glyphs) {
+            b.x0 = std::min(b.x0, g.x0);
+            b.y0 = std::min(b.y0, g.y0);
+            b.x1 = std::max(b.x1, g.x1);
+            b.y1 = std::max(b.y1, g.y1);
+        }
+        return b;
+    }
+    Font font;
+    const UiRect rect{100, 200, 300, 400};
+};
+
+TEST_F(TextLayoutTest, WrappingBreaksAtSpacesInsideTheRectangle) {
+    const std::string text = "AAA BBB CCC DDD EEE FFF";
+    const auto wrapped = LayoutText(Label(text, rect, TextAnchor::upperLeft, true), font);
+    const auto single = LayoutText(Label(text, rect, TextAnchor::upperLeft, false), font);
+    EXPECT_EQ(Lines(single), 1u);
+    EXPECT_GT(Bounds(single).x1, rect.x + rect.width);  // too wide for one line
+    EXPECT_GE(Lines(wrapped), 2u);
+    EXPECT_LE(Bounds(wrapped).x1, rect.x + rect.width + 1.0f);
+    // Breaking drops the blanks but keeps every letter.
+    EXPECT_EQ(wrapped.size(), single.size());
+}
+
+TEST_F(TextLayoutTest, AWordLongerThanTheLineBreaksBetweenLetters) {
+    const auto glyphs = LayoutText(Label("WWWWWWWWWWWWWWWWWWWW", rect, TextAnchor::upperLeft, true), font);
+    EXPECT_EQ(glyphs.size(), 20u);
+    EXPECT_GE(Lines(glyphs), 2u);
+    EXPECT_LE(Bounds(glyphs).x1, rect.x + rect.width + 1.0f);
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRectangle) {
+    struct Case {
+        TextAnchor anchor;
+        int column, row;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    };
+    const Case cases[] = {
+        {TextAnchor::upperLeft, 0, 0},   {TextAnchor::upperCenter, 1, 0}, {TextAnchor::upperRight, 2, 0},
+        {TextAnchor::middleLeft, 0, 1},  {TextAnchor::middleCenter, 1, 1}, {TextAnchor::middleRight, 2, 1},
+        {TextAnchor::lowerLeft, 0, 2},   {TextAnchor::lowerCenter, 1, 2}, {TextAnchor::lowerRight, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const Box b = Bounds(LayoutText(Label("HHHH\nHH", rect, c.anchor), font));
+        const int a = static_cast<int>(c.anchor);
+        // The block's left edge, centre or right edge against the rectangle's; side bearings
+        // leave a few pixels.
+        const float x[3] = {b.x0, (b.x0 + b.x1) * 0.5f, b.x1};
+        EXPECT_NEAR(x[c.column], rect.x + rect.width * 0.5f * static_cast<float>(c.column), 6.0f) << a;
+        // Top, middle or bottom: capitals stand below the line's ascent and above its descent.
+        const float y[3] = {b.y1, (b.y0 + b.y1) * 0.5f, b.y0};
+        EXPECT_NEAR(y[c.row], rect.y + rect.height * (1.0f - 0.5f * static_cast<float>(c.row)), 14.0f) << a;
+        EXPECT_GE(b.y0, rect.y - 1.0f) << a;
+        EXPECT_LE(b.y1, rect.y + rect.height + 1.0f) << a;
+    }
+}
+
+TEST_F(TextLayoutTest, LinesGoDownAndRunsKeepTheirColour) {
+    const auto glyphs = LayoutText(Label("AB<color=#FF0000>C</color>\nD", rect, TextAnchor::upperLeft), font);
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_EQ(glyphs[2].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(glyphs[0].color, Color::White());
+    EXPECT_LT(glyphs[0].x0, glyphs[1].x0);
+    EXPECT_LT(glyphs[1].x0, glyphs[2].x0);
+    EXPECT_LT(glyphs[3].y1, glyphs[0].y0);  // the second line lies wholly below the first
+    EXPECT_NEAR(glyphs[3].x0, glyphs[0].x0, 3.0f);
+}
+
+TEST_F(TextLayoutTest, BiggerRunsMakeBiggerGlyphsOnWholePixels) {
+    const auto glyphs = LayoutText(Label("H<size=80>H</size>", rect, TextAnchor::lowerLeft, false, 20), font);
+    ASSERT_EQ(glyphs.size(), 2u);
+    const float small = glyphs[0].y1 - glyphs[0].y0, big = glyphs[1].y1 - glyphs[1].y0;
+    EXPECT_NEAR(big / small, 4.0f, 0.5f);
+    EXPECT_EQ(glyphs[0].y0, glyphs[1].y0);  // one baseline
+    for (const PlacedGlyph& g : glyphs) {
+        EXPECT_EQ(g.x0, std::round(g.x0));
+        EXPECT_EQ(g.y0, std::round(g.y0));
+    }
+}
+
+TEST_F(TextLayoutTest, NothingToDrawForEmptyText) {
+    EXPECT_TRUE(LayoutText(Label("", rect, TextAnchor::middleCenter), font).empty());
+    EXPECT_TRUE(LayoutText(Label("   ", rect, TextAnchor::middleCenter, true), font).empty());
+}
+
+TEST(FontTest, MissingOrBrokenFontsAreReported) {
+    Font font;
+    std::string error;
+    EXPECT_FALSE(font.Load("/nonexistent/font.ttf", error));
+    EXPECT_EQ(error, "font not found: /nonexistent/font.ttf");
+    EXPECT_FALSE(font.loaded());
+    const auto path = std::filesystem::temp_directory_path() / "tw-not-a-font.ttf";
+    { std::ofstream(path) << "nope"; }
+    EXPECT_FALSE(font.Load(path.string(), error));
+    EXPECT_EQ(error, "not a TrueType font: " + path.string());
+    std::filesystem::remove(path);
+}
+
+TEST(Utf8Test, DecodesAndReplacesBrokenSequences) {
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC, 0x1F642}));
+    EXPECT_EQ(DecodeUtf8("\xC3"), (std::vector<std::uint32_t>{0xFFFD}));
+    EXPECT_EQ(DecodeUtf8("\xFFx"), (std::vector<std::uint32_t>{0xFFFD, 'x'}));
+    EXPECT_EQ(DecodeUtf8("\xE2\x28\xA1"), (std::vector<std::uint32_t>{0xFFFD, 0x28, 0xFFFD}));
+}
+
+}  // namespace
+}  // namespace tw::gl
