@@ -23,6 +23,30 @@ Font::~Font() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
+namespace {
+
+std::uint32_t Read32(const std::vector<unsigned char>& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// stb_truetype trusts its input; check that the file is a TrueType font whose table
+// directory lies inside it before handing it over.
+bool LooksLikeFont(const std::vector<unsigned char>& b) {
+    if (b.size() < 12) return false;
+    const std::uint32_t tag = Read32(b, 0);
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) return false;
+    const std::size_t tables = (std::size_t{b[4]} << 8) | b[5];
+    if (tables == 0 || 12 + tables * 16 > b.size()) return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + i * 16;
+        const std::uint64_t offset = Read32(b, entry + 8), length = Read32(b, entry + 12);
+        if (offset + length > b.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Font::Load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -31,13 +55,13 @@ bool Font::Load(const std::string& path, std::string& error) {
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto info = std::make_unique<Info>();
-    if (bytes.empty() || !stbtt_InitFont(&info->font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
+    if (!LooksLikeFont(bytes) || !stbtt_InitFont(&info->font, bytes.data(), 0)) {
         error = "not a TrueType font: " + path;
         return false;
     }
     data_ = std::move(bytes);
     // stb_truetype keeps a pointer to the bytes; they moved, so initialise again on the kept copy.
-    stbtt_InitFont(&info->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+    stbtt_InitFont(&info->font, data_.data(), 0);
     delete info_;
     info_ = info.release();
     stbtt_GetFontVMetrics(&info_->font, &ascent_, &descent_, &lineGap_);

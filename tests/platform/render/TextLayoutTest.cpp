@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/render/GlUiPass.h"
@@ -141,10 +142,19 @@ TEST(FontTest, MissingOrBrokenFontsAreReported) {
     EXPECT_FALSE(font.Load("/nonexistent/font.ttf", error));
     EXPECT_EQ(error, "font not found: /nonexistent/font.ttf");
     EXPECT_FALSE(font.loaded());
+    // Short files, other formats and a font cut off in the middle.
     const auto path = std::filesystem::temp_directory_path() / "tw-not-a-font.ttf";
-    { std::ofstream(path) << "nope"; }
-    EXPECT_FALSE(font.Load(path.string(), error));
-    EXPECT_EQ(error, "not a TrueType font: " + path.string());
+    std::string real;
+    {
+        std::ifstream in(kFont, std::ios::binary);
+        real.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const std::string& bytes : {std::string("nope"), std::string("\x89PNG\r\n\x1a\n0000000000000000"),
+                                     real.substr(0, std::min<std::size_t>(real.size(), 600))}) {
+        { std::ofstream(path, std::ios::binary) << bytes; }
+        EXPECT_FALSE(font.Load(path.string(), error)) << bytes.size();
+        EXPECT_EQ(error, "not a TrueType font: " + path.string());
+    }
     std::filesystem::remove(path);
 }
 
