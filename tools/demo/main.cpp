@@ -1,5 +1,5 @@
 // tw-demo: the renderer's demo scene in a window, or headless, driven by a script.
-//   tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]
+//   tw-demo [--headless | --offscreen] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]
 // Exit codes: 0 done, 1 bad arguments or script, 2 a screenshot failed, 3 no window.
 #include <chrono>
 #include <cstdio>
@@ -15,12 +15,14 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/Renderer.h"
+#include "platform/render/OffscreenHost.h"
 #include "platform/sdl/WindowedHost.h"
 
 namespace {
 
 struct Arguments {
     bool headless = false;
+    bool offscreen = false;
     bool vsync = true;
     bool esShaders = false;
     std::string script;
@@ -39,6 +41,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
         };
         std::string v;
         if (arg == "--headless") a.headless = true;
+        else if (arg == "--offscreen") a.headless = a.offscreen = true;
         else if (arg == "--no-vsync") a.vsync = false;
         else if (arg == "--glsl-es") a.esShaders = true;
         else if (arg == "--script") { if (!value(a.script)) return false; }
@@ -52,9 +55,9 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     return true;
 }
 
-// Writes the picture of the frame just drawn: the window's, or headless the main camera's.
+// Writes the picture of the frame just drawn; with the null renderer, the main camera's.
 bool Screenshot(tw::Host& host, const std::string& file) {
-    if (!host.IsHeadless()) return host.SaveScreenshot(file);
+    if (tw::CurrentRenderer().DrawsPixels()) return host.SaveScreenshot(file);
     tw::Camera* camera = tw::Camera::main();
     if (!camera) return false;
     return tw::WritePng(file, tw::CurrentRenderer().ReadCameraPixels(*camera));
@@ -125,7 +128,7 @@ int RunInteractive(tw::App& app, tw::Host& host) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: tw-demo [--headless] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]\n");
+        std::fprintf(stderr, "usage: tw-demo [--headless | --offscreen] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]\n");
         return 1;
     }
     std::vector<tw::demo::Command> commands;
@@ -157,7 +160,16 @@ int main(int argc, char** argv) {
     if (!args.figure.empty()) tw::demo::SetFigureModel(args.figure);
 
     std::unique_ptr<tw::Host> host;
-    if (args.headless) {
+    if (args.offscreen) {
+        std::string error;
+        tw::GlRenderer::Options options;
+        options.esShaders = args.esShaders;
+        host = tw::OffscreenHost::Open(app, {args.width, args.height}, options, error);
+        if (!host) {
+            std::fprintf(stderr, "tw-demo: %s\n", error.c_str());
+            return 3;
+        }
+    } else if (args.headless) {
         host = std::make_unique<tw::HeadlessHost>();
         const glm::ivec2 size = host->ScreenSize();
         app.input().SetScreenSize(size.x, size.y);

@@ -77,7 +77,7 @@ protected:
                               << play.x << " " << play.y << "\nscreenshot " << (dir_ / "clicked.png").string() << "\npicture "
                               << (dir_ / "preview.png").string() << " Preview Camera\npicture " << (dir_ / "main.png").string()
                               << " Main Camera\nquit\n";
-        const RunResult r = RunCommand(DemoCommand(script, ""));
+        const RunResult r = RunCommand(DemoCommand("--script " + Quote(script.string())));
         output_ = r.output;
         if (r.exitCode == 3) {
             skip_ = "no window with OpenGL 3.3: " + r.output;
@@ -97,12 +97,11 @@ protected:
 
     // tw-demo in a window of the pictures' size: on the display, or on a virtual one, with
     // the software renderer and no leak report from the system's GL and D-Bus libraries.
-    static std::string DemoCommand(const fs::path& script, const std::string& flags) {
+    static std::string DemoCommand(const std::string& flags) {
         const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
         std::string command = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 ";
         if (!display) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-        return command + Quote(TW_DEMO_BINARY) + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-               " " + flags + " --script " + Quote(script.string());
+        return command + Quote(TW_DEMO_BINARY) + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " + flags;
     }
 
     void SetUp() override {
@@ -305,19 +304,40 @@ TEST_F(DemoWindowTest, TappingThePlayButtonRunsItsAction) {
     EXPECT_GT(changed, 500);
 }
 
-TEST_F(DemoWindowTest, ShadersAlsoBuildAsGlslEsAndDrawTheSame) {
-    const fs::path script = dir_ / "es.txt";
-    std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir_ / "es.png").string() << "\nquit\n";
-    const RunResult r = RunCommand(DemoCommand(script, "--glsl-es"));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    Picture es;
+// The first frames of the main run again, drawn another way; the picture of frame 22.
+RunResult SameFramesAgain(const fs::path& dir, const std::string& name, const std::string& command, Picture& out) {
+    const fs::path script = dir / (name + ".txt");
+    std::ofstream(script) << "frames 20\nshadows on\nframes 2\nscreenshot " << (dir / (name + ".png")).string() << "\nquit\n";
+    RunResult r = RunCommand(command + " --script " + Quote(script.string()));
     std::string error;
-    ASSERT_TRUE(ReadPicture((dir_ / "es.png").string(), es, error)) << error;
-    ASSERT_EQ(es.width, on_.width);
-    ASSERT_EQ(es.height, on_.height);
-    double difference = 0;
-    for (std::size_t i = 0; i < es.pixels.size(); ++i) difference += std::abs(static_cast<int>(es.pixels[i]) - static_cast<int>(on_.pixels[i]));
-    EXPECT_LT(difference / static_cast<double>(es.pixels.size()), 1.0);  // under one step per channel on average
+    if (r.exitCode == 0 && !ReadPicture((dir / (name + ".png")).string(), out, error)) r.output += error;
+    return r;
+}
+
+// Average difference per channel, in steps of 1/255.
+double Difference(const Picture& a, const Picture& b) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 255.0;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i]));
+    return sum / static_cast<double>(a.pixels.size());
+}
+
+TEST_F(DemoWindowTest, ShadersAlsoBuildAsGlslEsAndDrawTheSame) {
+    Picture es;
+    const RunResult r = SameFramesAgain(dir_, "es", DemoCommand("--glsl-es"), es);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LT(Difference(es, on_), 1.0);
+}
+
+TEST_F(DemoWindowTest, OffscreenRunsDrawWhatTheWindowDraws) {
+    Picture offscreen;
+    const RunResult r = SameFramesAgain(dir_, "offscreen",
+                                        "ASAN_OPTIONS=detect_leaks=0 " + Quote(TW_DEMO_BINARY) + " --offscreen --size " +
+                                            std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                        offscreen);
+    if (r.exitCode == 3) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LT(Difference(offscreen, on_), 1.0);
 }
 
 TEST(DemoHeadlessTest, HeadlessScreenshotIsTheMainCameraBackground) {
