@@ -1,5 +1,6 @@
 #include "platform/graphics/Material.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -8,6 +9,7 @@ namespace tw {
 namespace {
 
 std::mutex g_mutex;
+std::atomic<std::uint64_t> g_generation{1};
 std::map<std::string, MaterialPtr>& Library() {
     static std::map<std::string, MaterialPtr> library;
     return library;
@@ -27,6 +29,7 @@ MaterialPtr GetMaterial(const std::string& name) {
     if (!slot) {
         slot = std::make_shared<Material>();
         slot->name = name;
+        ++g_generation;
     }
     return slot;
 }
@@ -35,12 +38,16 @@ void AddMaterial(MaterialPtr material) {
     if (!material) return;
     std::lock_guard lock(g_mutex);
     Library()[material->name] = std::move(material);
+    ++g_generation;
 }
 
 void ClearMaterials() {
     std::lock_guard lock(g_mutex);
     Library().clear();
+    ++g_generation;
 }
+
+std::uint64_t MaterialLibraryGeneration() { return g_generation; }
 
 const MaterialPtr& DefaultMaterial() {
     static const MaterialPtr white = [] {

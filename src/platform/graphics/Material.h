@@ -2,6 +2,7 @@
 // How a surface looks. Materials are shared: every renderer that holds one sees a change of
 // its colour at once (a theme recolours all its blocks, a blink swaps a champion's look).
 // A renderer's own tint (MeshRenderer::color) multiplies on top without touching the shared one.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ MaterialPtr GetMaterial(const std::string& name);
 // Adds or replaces the material under its name.
 void AddMaterial(MaterialPtr material);
 void ClearMaterials();
+// Changes whenever a name of the library comes to mean another object, so holders of a
+// material by name know to look it up again.
+std::uint64_t MaterialLibraryGeneration();
 
 // The white material used where a renderer has none.
 const MaterialPtr& DefaultMaterial();

@@ -21,8 +21,17 @@ MaterialPtr MeshRenderer::GetSharedMaterial(std::size_t slot) const {
     if (materials.empty()) return DefaultMaterial();
     slot = std::min(slot, materials.size() - 1);
     if (materials_.size() != materials.size()) materials_.resize(materials.size());
+    if (libraryGeneration_ != MaterialLibraryGeneration()) {
+        // Names may mean other objects now: look them up again, but keep what code set.
+        libraryGeneration_ = MaterialLibraryGeneration();
+        for (std::size_t i = 0; i < materials.size(); ++i)
+            if (i >= setInCode_.size() || !setInCode_[i]) materials_[i].reset();
+    }
     MaterialPtr& cached = materials_[slot];
-    if (!cached || cached->name != materials[slot]) cached = GetMaterial(materials[slot]);
+    if (!cached || cached->name != materials[slot]) {
+        cached = GetMaterial(materials[slot]);
+        if (slot < setInCode_.size()) setInCode_[slot] = 0;
+    }
     return cached;
 }
 
@@ -35,8 +44,10 @@ void MeshRenderer::SetSharedMaterial(MaterialPtr material, std::size_t slot) {
         materials.resize(slot + 1, last->name);
         materials_.resize(slot + 1, last);
     }
+    if (setInCode_.size() < materials.size()) setInCode_.resize(materials.size(), 0);
     materials[slot] = material->name;
     materials_[slot] = std::move(material);
+    setInCode_[slot] = 1;
 }
 
 void MeshRenderer::SetAllMaterials(const MaterialPtr& material) {

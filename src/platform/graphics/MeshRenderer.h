@@ -47,6 +47,8 @@ private:
     mutable MeshPtr mesh_;
     mutable std::string meshName_;
     mutable std::vector<MaterialPtr> materials_;
+    mutable std::vector<char> setInCode_;  // per slot: the material came from SetSharedMaterial
+    mutable std::uint64_t libraryGeneration_ = 0;
 };
 
 }  // namespace tw

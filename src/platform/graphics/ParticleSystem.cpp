@@ -180,6 +180,11 @@ void ParticleSystem::SetMesh(MeshPtr m) {
 
 MaterialPtr ParticleSystem::GetSharedMaterial() const {
     if (material.empty()) return material_ ? material_ : DefaultMaterial();
+    if (libraryGeneration_ != MaterialLibraryGeneration()) {
+        // The name may mean another object now: look it up again, but keep what code set.
+        libraryGeneration_ = MaterialLibraryGeneration();
+        if (!materialSetInCode_) material_.reset();
+    }
     if (!material_ || material_->name != material) material_ = GetMaterial(material);
     return material_;
 }
@@ -187,6 +192,7 @@ MaterialPtr ParticleSystem::GetSharedMaterial() const {
 void ParticleSystem::SetSharedMaterial(MaterialPtr m) {
     material_ = std::move(m);
     material = material_ ? material_->name : std::string();
+    materialSetInCode_ = material_ != nullptr;
 }
 
 bool ParticleSystem::Call(std::string_view operation) {

@@ -128,6 +128,8 @@ private:
     mutable MeshPtr mesh_;
     mutable std::string meshName_;
     mutable MaterialPtr material_;
+    bool materialSetInCode_ = false;
+    mutable std::uint64_t libraryGeneration_ = 0;
 };
 
 }  // namespace tw

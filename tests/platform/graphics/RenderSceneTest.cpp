@@ -167,6 +167,27 @@ TEST_F(RenderSceneTest, SharedMaterialChangesReachEveryRendererButTintIsOwn) {
     EXPECT_EQ(a.GetSharedMaterial(), flash);
 }
 
+TEST_F(RenderSceneTest, RenderersFollowALibraryNameToItsNewMaterial) {
+    MeshRenderer& r = MakeBlock("a", {0, 0, 0}, "theme block");
+    const MaterialPtr before = r.GetSharedMaterial();
+    auto replacement = std::make_shared<Material>();
+    replacement->name = "theme block";
+    replacement->color = {0, 0, 1, 1};
+    AddMaterial(replacement);
+    EXPECT_EQ(r.GetSharedMaterial(), replacement);
+    // After the library is emptied, a name is a new white material again...
+    ClearMaterials();
+    EXPECT_NE(r.GetSharedMaterial(), replacement);
+    EXPECT_EQ(r.GetSharedMaterial()->color, Color::White());
+    // ...but a material set in code and never filed stays with its renderer.
+    auto own = std::make_shared<Material>();
+    own->name = "own";
+    r.SetSharedMaterial(own);
+    ClearMaterials();
+    EXPECT_EQ(r.GetSharedMaterial(), own);
+    EXPECT_NE(before, replacement);
+}
+
 TEST_F(RenderSceneTest, QuadParticlesFaceTheCamera) {
     Camera& cam = MakeCamera({0, 10, -10}, {45, 20, 0});
     auto* e = app.CreateObject("fx")->AddComponent<ParticleSystem>();
