@@ -9,6 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Picture.h"
+#include "platform/graphics/Renderer.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/ParticleSystem.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/UiComponents.h"
 
 namespace tw::demo {
@@ -280,6 +282,7 @@ const Layout& DemoLayout() {
         l.scoreText = "128";
         l.clickedText = "GO!";
         l.previewTexture = "demo_preview";
+        l.previewCaption = "#demo 42";
         l.quadrantSprite = (std::filesystem::temp_directory_path() / "tw-demo-quadrants.png").string();
         return l;
     }();
@@ -298,6 +301,18 @@ void SetFigureModel(const std::string& assetPath) { FigureModel() = assetPath; }
 
 void RegisterDemoScene(App& app) {
     InstallUi(app);
+    // The close-up carries a caption, the way the game's death picture does.
+    SetCameraUiSource([](const Camera& camera, glm::ivec2 size) {
+        UiDrawList list;
+        if (camera.gameObject().name != "Preview Camera") return list;
+        UiDrawItem caption;
+        caption.kind = UiDrawKind::text;
+        caption.rect = {0.0f, 6.0f, static_cast<float>(size.x), 40.0f};
+        caption.runs = ParseRichText(DemoLayout().previewCaption, 28.0f, Color::FromBytes(0x8A, 0x2B, 0x1F));
+        caption.alignment = TextAnchor::lowerCenter;
+        list.items.push_back(caption);
+        return list;
+    });
     app.RegisterScene(kSceneName, [] { BuildScene(App::Current()); });
 }
 

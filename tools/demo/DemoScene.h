@@ -39,6 +39,7 @@ struct Layout {
     std::string scoreText;
     std::string clickedText;  // the score's text once the play button was clicked
     std::string previewTexture;
+    std::string previewCaption;  // drawn into the close-up's picture, along its bottom
     std::string quadrantSprite;  // a picture made at start: red, green / blue, white quarters
 };
 const Layout& DemoLayout();

@@ -8,6 +8,7 @@ namespace tw {
 namespace {
 
 Renderer* g_renderer = nullptr;
+CameraUiSource g_cameraUi;
 
 glm::ivec2 AppScreen() {
     App* app = App::TryCurrent();
@@ -43,5 +44,11 @@ Renderer& CurrentRenderer() {
 }
 
 void SetCurrentRenderer(Renderer* renderer) { g_renderer = renderer; }
+
+void SetCameraUiSource(CameraUiSource source) { g_cameraUi = std::move(source); }
+
+UiDrawList CameraUi(const Camera& camera, glm::ivec2 pictureSize) {
+    return g_cameraUi ? g_cameraUi(camera, pictureSize) : UiDrawList{};
+}
 
 }  // namespace tw

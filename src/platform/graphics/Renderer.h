@@ -3,6 +3,8 @@
 // window backend installs an OpenGL one; with none installed (headless runs and tests) the
 // null renderer stands in: it draws nothing, but a camera's picture comes back filled with
 // the camera's background colour, so the game's screenshot flow runs the same everywhere.
+#include <functional>
+
 #include <glm/vec2.hpp>
 
 #include "platform/graphics/Picture.h"
@@ -40,6 +42,14 @@ private:
     glm::ivec2 lastScreen_{0, 0};
     Color lastBackground_ = Color::Black();
 };
+
+// UI drawn over a camera's own picture, such as the caption the death picture carries: the
+// UI layer says what, in pixels of the picture (origin bottom left). The renderer asks after
+// drawing each camera into its render texture, and for every camera picture it reads.
+using CameraUiSource = std::function<UiDrawList(const Camera& camera, glm::ivec2 pictureSize)>;
+void SetCameraUiSource(CameraUiSource source);
+// What the source gives for this camera; empty when no source is set.
+UiDrawList CameraUi(const Camera& camera, glm::ivec2 pictureSize);
 
 // The installed renderer, or the null renderer when none is.
 Renderer& CurrentRenderer();

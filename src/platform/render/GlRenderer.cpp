@@ -43,12 +43,16 @@ struct GlRenderer::Impl {
         return textures.RenderTexture(camera.targetTexture, std::max(1, camera.targetWidth), std::max(1, camera.targetHeight));
     }
 
-    // Draws a camera over the whole of a single-sampled target, smoothing edges the way the
-    // screen does: drawn multisampled, then copied in.
+    // Draws a camera over the whole of a single-sampled target, with the UI meant for its
+    // picture on top, smoothing edges the way the screen does: drawn multisampled, then
+    // copied in.
     void DrawInto(RenderScene& s, const Camera& camera, gl::Target& target, glm::ivec2 screenSize) {
         const glm::ivec4 whole(0, 0, target.width, target.height);
+        const glm::ivec2 size(target.width, target.height);
+        const UiDrawList overlay = CameraUi(camera, size);
         if (options.samples > 0 && multisampled.Resize(target.width, target.height, options.samples)) {
             scene.DrawCamera(s, camera, multisampled.framebuffer, whole, screenSize, textures);
+            ui.Draw(overlay, size, multisampled.framebuffer, textures);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
             glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
@@ -56,6 +60,7 @@ struct GlRenderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         } else {
             scene.DrawCamera(s, camera, target.framebuffer, whole, screenSize, textures);
+            ui.Draw(overlay, size, target.framebuffer, textures);
         }
     }
 };

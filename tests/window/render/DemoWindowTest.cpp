@@ -280,6 +280,14 @@ TEST_F(DemoWindowTest, CameraPicturesAreDrawnOnDemandAtTheirTargetsSize) {
         EXPECT_NEAR(c.b, bg.b, 0.02f);
     }
     EXPECT_FALSE(preview_.At(128, 128) == preview_.At(3, 3));
+    // The caption meant for this camera is in its picture, along the bottom, in its colour.
+    int caption = 0;
+    for (int y = 256 - 40; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Color c = preview_.At(x, y);
+            caption += c.r > 0.4f && c.r < 0.7f && c.g < 0.3f && c.b < 0.25f;
+        }
+    EXPECT_GT(caption, 150);
     // The main camera drawn alone: the screen without the widgets. Below the title and
     // away from the moving sparkles, the scene is as on the screen.
     ASSERT_EQ(mainCamera_.width, on_.width);
