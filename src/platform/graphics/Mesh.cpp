@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/app/App.h"
 #include "platform/graphics/VoxelModel.h"
@@ -132,17 +133,28 @@ MeshPtr PlaneMesh() {
 namespace {
 
 std::mutex g_meshMutex;
-// Meshes by name; a null entry remembers a name that could not be found, so it is
-// reported once and not looked for again every frame.
-std::map<std::string, MeshPtr>& Library() {
-    static std::map<std::string, MeshPtr> library;
+struct MeshLibrary {
+    std::map<std::string, MeshPtr> added;   // by name, from AddMesh
+    // Voxel models by the file they came from, so apps with other asset folders (tests) each
+    // get their own; a null entry remembers a file that could not be read, so it is
+    // reported once and not read again every frame.
+    std::map<std::string, MeshPtr> loaded;
+    std::set<std::string> unknown;          // other names, reported once
+};
+MeshLibrary& Library() {
+    static MeshLibrary library;
     return library;
 }
 
-MeshPtr LoadVoxelMesh(const std::string& name) {
+bool IsVoxelModel(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".vox") == 0; }
+
+std::string AssetFile(const std::string& name) {
     const App* app = App::TryCurrent();
     const std::string dir = app ? app->assetPath() : std::string();
-    const std::string path = dir.empty() ? name : dir + "/" + name;
+    return dir.empty() || (!name.empty() && name.front() == '/') ? name : dir + "/" + name;
+}
+
+MeshPtr LoadVoxelMesh(const std::string& name, const std::string& path) {
     std::string error;
     const std::optional<VoxelModel> model = VoxelModel::Load(path, error);
     if (!model) {
@@ -160,29 +172,32 @@ MeshPtr FindMesh(const std::string& name) {
     if (name == "cube") return CubeMesh();
     if (name == "quad") return QuadMesh();
     if (name == "plane") return PlaneMesh();
+    MeshLibrary& library = Library();
+    const std::string path = IsVoxelModel(name) ? AssetFile(name) : std::string();
     {
         std::lock_guard lock(g_meshMutex);
-        if (auto it = Library().find(name); it != Library().end()) return it->second;
+        if (auto it = library.added.find(name); it != library.added.end()) return it->second;
+        if (!path.empty()) {
+            if (auto it = library.loaded.find(path); it != library.loaded.end()) return it->second;
+        } else {
+            if (library.unknown.insert(name).second) Log("mesh not found: " + name);
+            return nullptr;
+        }
     }
-    MeshPtr loaded;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vox") == 0) {
-        loaded = LoadVoxelMesh(name);
-    } else {
-        Log("mesh not found: " + name);
-    }
+    MeshPtr mesh = LoadVoxelMesh(name, path);
     std::lock_guard lock(g_meshMutex);
-    Library()[name] = loaded;
-    return loaded;
+    library.loaded[path] = mesh;
+    return mesh;
 }
 
 void AddMesh(const std::string& name, MeshPtr mesh) {
     std::lock_guard lock(g_meshMutex);
-    Library()[name] = std::move(mesh);
+    Library().added[name] = std::move(mesh);
 }
 
 void ClearMeshes() {
     std::lock_guard lock(g_meshMutex);
-    Library().clear();
+    Library() = MeshLibrary{};
 }
 
 }  // namespace tw

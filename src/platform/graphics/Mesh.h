@@ -67,8 +67,8 @@ MeshPtr QuadMesh();
 MeshPtr PlaneMesh();
 
 // Meshes by name: "cube", "quad", "plane", meshes added with AddMesh, and voxel models by
-// asset path ("models/figure.vox"), read from the running app's asset folder on first use.
-// Unknown names write one log line and give null.
+// asset path ("models/figure.vox"), read from the running app's asset folder on first use
+// and kept per file. Unknown names and unreadable models write one log line and give null.
 MeshPtr FindMesh(const std::string& name);
 void AddMesh(const std::string& name, MeshPtr mesh);
 // Forgets the added and loaded meshes (the built-in ones stay).

@@ -13,8 +13,14 @@ namespace {
 
 class RenderSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearMaterials(); }
-    void TearDown() override { ClearMaterials(); }
+    void SetUp() override {
+        ClearMaterials();
+        ClearMeshes();
+    }
+    void TearDown() override {
+        ClearMaterials();
+        ClearMeshes();
+    }
 
     Camera& MakeCamera(glm::vec3 position, glm::vec3 euler) {
         GameObject* o = app.CreateObject("camera");
