@@ -29,7 +29,7 @@ class ObtainPanel;
 class PausePanel;
 class GameOverPanel;
 class Material;
-class Theme;
+struct Theme;
 enum class AdvertResult;
 
 // Block collapse timing for a champion progress value: the block shivers after the delay

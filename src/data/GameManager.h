@@ -12,7 +12,7 @@
 
 namespace tw {
 
-class Theme;
+struct Theme;
 
 class GameManager final : public Singleton<GameManager> {
 public:

@@ -16,7 +16,7 @@ class Text;
 class Image;
 class InputField;
 class ParticleSystem;
-class Theme;
+struct Theme;
 
 class MainPanel final : public ComponentT<MainPanel> {
 public:

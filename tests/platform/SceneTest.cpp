@@ -117,6 +117,17 @@ TEST_F(SceneTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {
     EXPECT_EQ(rec.Get(), nullptr);
 }
 
+TEST_F(SceneTest, ObjectFreedBeforeItsFirstFrameNeverStarts) {
+    GameObject* o = app.CreateObject("short-lived");
+    o->AddComponent<Recorder>()->label = "gone";
+    GameObject* child = app.CreateObject("child", o);
+    child->AddComponent<Recorder>()->label = "child";
+    app.DestroyImmediate(o);
+    Take();
+    test::StepFrames(app, 2);  // the pending starts must not touch freed components
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(SceneTest, DestroyImmediateAndDelayed) {
     GameObject* a = app.CreateObject("a");
     GameObject* b = app.CreateObject("b");
