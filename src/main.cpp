@@ -15,6 +15,7 @@
 #include "platform/app/Host.h"
 #include "platform/runner/CommandLine.h"
 #include "platform/runner/ScenarioRunner.h"
+#include "platform/render/HeadlessPictureHost.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/app/GameLoop.h"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         app.LoadScene(config.firstScene);
 
         if (options.headless) {
-            tw::HeadlessHost host;
+            tw::HeadlessPictureHost host(app);
             return RunScript(app, host, *options.script);
         }
         std::string problem;

@@ -86,11 +86,21 @@ TEST(RunnerTest, QuitEndsTheRunWithTheQuitEvent) {
     EXPECT_TRUE(r.Dumps().empty());
 }
 
-TEST(RunnerTest, HeadlessScreenshotIsRefused) {
+// A headless run makes its picture offscreen where an OpenGL context can be had without a
+// display; otherwise it says it refused. It never stays silent without a file.
+TEST(RunnerTest, HeadlessScreenshotIsWrittenOrRefused) {
     ScratchFolder tmp;
-    const RunResult r = RunHeadless("frames 1\nscreenshot shot.png\n", tmp.path());
+    const std::filesystem::path shot = tmp.path() / "shot.png";
+    const RunResult r = RunHeadless("frames 1\nscreenshot " + shot.string() + "\n", tmp.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.WithKey("refused").size(), 1u);
+    const bool refused = r.WithKey("refused").size() == 1;
+    EXPECT_NE(refused, std::filesystem::exists(shot));
+    if (!refused) {
+        std::ifstream png(shot, std::ios::binary);
+        char magic[8] = {};
+        png.read(magic, 8);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    }
 }
 
 TEST(RunnerTest, SameSeedSameDumps) {

@@ -20,6 +20,8 @@ int RunGameLoop(App& app, Host& host) {
         const glm::ivec2 size = host.ScreenSize();
         app.input().SetScreenSize(size.x, size.y);
         app.Step(dt);
+        // The developer's key for the log console.
+        if (app.input().GetKeyDown(Key::backquote) && app.services().toggleConsole) app.services().toggleConsole();
         host.Present();
     }
     return 0;

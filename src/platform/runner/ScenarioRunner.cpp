@@ -225,7 +225,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     }
     if (c == "screenshot") {
         if (w.size() != 2) return wrongArgs();
-        if (host_.IsHeadless() || !host_.SaveScreenshot(w[1])) PrintLine(R"({"refused":"screenshot"})");
+        if (!host_.SaveScreenshot(w[1])) PrintLine(R"({"refused":"screenshot"})");
         return std::nullopt;
     }
     if (c == "quit") return w.size() == 1 ? Quit() : wrongArgs();
