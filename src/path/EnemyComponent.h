@@ -1,0 +1,55 @@
+#pragma once
+// An enemy standing on a cell: it takes hits with a floating damage label, strikes back
+// while it lives and dies when its health runs out. Nothing in the game places one yet;
+// whatever does calls InitEnemyComponent inside the block's object container.
+#include <string>
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+#include "core/Node.h"
+#include "core/PlayManager.h"
+#include "core/RunTypes.h"
+#include "path/PathTypes.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+
+namespace tw {
+
+class ChampionComponent;
+
+class EnemyComponent : public ComponentT<EnemyComponent> {
+public:
+    PlayManagerLink pm;
+    EnemyGid enemyGid = EnemyGid::slime;
+    Node origin;
+    Direction direction = Direction::none;
+    Ref<GameObject> body;    // the part that turns to face the enemy's way
+    Ref<Animator> animator;  // its own idle and hop; the rules set no trigger
+    bool isDead = false;
+    int maxHp = 1;
+    int hp = 1;
+    int attack = 1;
+    std::string damageSfx;
+    std::string deadSfx;
+    std::string attackSfx;
+    glm::vec3 canvasHudOffset{0.0f};  // where its damage labels float, from its position
+
+    void InitEnemyComponent(Node node, Direction dir);
+    // Local zero inside its parent; the parent places it.
+    void SetEnemyPosition(Node node);
+    // Turns the body to the heading (identity for none and random).
+    void SetEnemyRotation(Direction dir);
+    // The counter-attack: its sound, then the champion's enemy hit.
+    void Attack(ChampionComponent& champion);
+    // One hit of `damage`; true while the enemy still lives (it has struck back then).
+    bool TakeDamage(ChampionComponent& player, int damage);
+
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    void PlaySfx(const std::string& name);
+};
+
+}  // namespace tw
