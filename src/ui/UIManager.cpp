@@ -38,8 +38,11 @@ void Trigger(const Ref<Animator>& animator, const char* trigger) {
 }  // namespace
 
 std::string FormatRunTime(float seconds) {
-    // Whole hundredths, so 65.25 stays 65.25 and does not become 65.24.
-    const long long hundredths = std::llround(std::max(0.0f, seconds) * 100.0);
+    // To the nearest millisecond first, so a time a float hair short of 65.25 (as sums of
+    // fixed steps are) still shows 65.25; then the hundredths that have passed, cut and never
+    // rounded up, so 59.999 s is still 00:59.99 and not a minute.
+    const long long millis = std::llround(static_cast<double>(std::max(0.0f, seconds)) * 1000.0);
+    const long long hundredths = millis / 10;
     const long long totalSeconds = hundredths / 100;
     const int minutes = static_cast<int>((totalSeconds / 60) % 60);
     const int secs = static_cast<int>(totalSeconds % 60);

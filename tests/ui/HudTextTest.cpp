@@ -25,6 +25,20 @@ INSTANTIATE_TEST_SUITE_P(Times, RunTimeTest,
                                            TimeCase{3599.99f, "59:59.99"}, TimeCase{3660.0f, "01:00."},
                                            TimeCase{0.02f, "00:00.02"}, TimeCase{0.1f, "00:00.1"}));
 
+// The clock shows the hundredths that have passed: they are cut, never rounded up, so the
+// seconds do not tick over early. A time that is a float hair short of a whole hundredth
+// (as times summed from fixed steps are) still shows that hundredth.
+INSTANTIATE_TEST_SUITE_P(Cut, RunTimeTest,
+                         ::testing::Values(TimeCase{59.999f, "00:59.99"}, TimeCase{65.256f, "01:05.25"},
+                                           TimeCase{0.995f, "00:00.99"}, TimeCase{119.9999f, "02:00."},
+                                           TimeCase{0.9999999f, "00:01."}, TimeCase{0.9994f, "00:00.99"}));
+
+TEST(HudTextTest, TimerSummedFromFixedStepsShowsWholeSeconds) {
+    float time = 0.0f;
+    for (int i = 0; i < 50 * 60; ++i) time += 0.02f;  // one minute of fixed steps
+    EXPECT_EQ(FormatRunTime(time), "01:00.");
+}
+
 TEST(HudTextTest, TicketCounterAndPlayLabel) {
     EXPECT_EQ(TicketText(10), "Ticket 10/5");
     EXPECT_EQ(TicketText(-2), "Ticket -2/5");
