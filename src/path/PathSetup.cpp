@@ -2,15 +2,21 @@
 
 #include "data/Startup.h"
 #include "path/BlockComponent.h"
+#include "path/EnemyComponent.h"
+#include "path/FoodItemComponent.h"
 #include "path/ItemComponent.h"
+#include "path/LabelComponent.h"
 #include "path/MagmaComponent.h"
 #include "path/NewPathManager.h"
 #include "path/PrefabManager.h"
+#include "path/ProjectileComponent.h"
 #include "path/SpriteManager.h"
 #include "path/Theme.h"
+#include "path/TombstoneComponent.h"
 #include "path/TrapComponent.h"
 #include "path/TurnBlockComponent.h"
 #include "platform/app/App.h"
+#include "platform/physics/TriggerVolume.h"
 #include "platform/template/ComponentRegistry.h"
 #include "platform/template/TemplateLibrary.h"
 
@@ -22,6 +28,13 @@ void RegisterPathComponentTypes() {
     RegisterComponentType<MagmaComponent>("MagmaComponent");
     RegisterComponentType<TrapComponent>("TrapComponent");
     RegisterComponentType<ItemComponent>("ItemComponent");
+    RegisterComponentType<LabelComponent>("LabelComponent");
+    RegisterComponentType<ProjectileComponent>("ProjectileComponent");
+    RegisterComponentType<FoodItemComponent>("FoodItemComponent");
+    RegisterComponentType<EnemyComponent>("EnemyComponent");
+    RegisterComponentType<TombstoneComponent>("TombstoneComponent");
+    // Hazards meet the champion through trigger volumes.
+    RegisterComponentType<TriggerVolume>("TriggerVolume");
     RegisterComponentType<NewPathManager>("NewPathManager");
     RegisterComponentType<PrefabManager>("PrefabManager");
     RegisterComponentType<SpriteManager>("SpriteManager");

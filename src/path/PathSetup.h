@@ -5,7 +5,9 @@
 namespace tw {
 
 // Registers BlockComponent, TurnBlockComponent, MagmaComponent, TrapComponent,
-// ItemComponent, NewPathManager, PrefabManager and SpriteManager by name.
+// ItemComponent, the hazards' and pick-ups' components (LabelComponent, ProjectileComponent,
+// FoodItemComponent, EnemyComponent, TombstoneComponent, TriggerVolume), NewPathManager,
+// PrefabManager and SpriteManager by name.
 void RegisterPathComponentTypes();
 
 // Sets the start-up hooks of the path (once per process; later calls do nothing).

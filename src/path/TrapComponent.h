@@ -2,7 +2,14 @@
 // A trap standing on a path block. Every kind shares this class; the template's trapType
 // picks the behaviour. The generator places it with InitTrapComponent and keys it in the
 // trap registry by its origin.
+//
+// Floor traps answer the champion's landing (thorn floor while its thorns are up, jaw
+// machine once per placement, push pad). Machines strike on their own: their looping
+// animations call the attack operations at the moment of each strike, with an argument in
+// the event's name where one is needed ("SetThornUp(1)", "AxemachineAttack(2)"). A strike
+// tests the champion's cell at that moment only; a champion passing between strikes is safe.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +18,10 @@
 #include "core/PlayManager.h"
 #include "core/RunTypes.h"
 #include "path/PathTypes.h"
+#include "path/ProjectileComponent.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace tw {
 
@@ -22,6 +31,8 @@ enum class TrapType : std::int32_t {
 };
 const std::vector<std::string_view>& TrapTypeNames();
 std::string_view ToString(TrapType t);
+
+class ChampionComponent;
 
 class TrapComponent : public ComponentT<TrapComponent> {
 public:
@@ -38,6 +49,9 @@ public:
     bool isThornUp = false;
     Direction axeDirection = Direction::none;
     bool isInvoked = false;
+    Ref<GameObject> fireTransform;             // crossbow: where arrows appear, facing their way
+    Ref<ProjectileComponent> arrowPrefab;      // crossbow: the arrow template
+    float arrowSpeed = 5.0f;                   // crossbow: world units per second
 
     // Puts the trap on its block, facing the block's way, and starts the cycle of the kinds
     // that run one.
@@ -47,11 +61,43 @@ public:
     void SetTrapDirection(Direction direction);
     void StartTrap();
 
+    // --- strikes and reactions ---
+    // Thorn floor: 1 raises the thorns (striking the champion on the cell), anything else
+    // lowers them.
+    void SetThornUp(int isThornUp);
+    void ThornfloorAttack();
+    // Axe machine: the swing position in the trap's own frame, 1 front, 2 right, 3 back,
+    // 0 left; it strikes the one cell there.
+    void AxemachineAttack(int value);
+    // Blade machine: the 3 x 3 square around the trap, one hit however many cells match.
+    void BlademachineAttack();
+    // Jaw machine: bites the champion standing on it, holding it for one action.
+    void JawmachineAttack();
+    // Punch machine: hits the cell ahead and knocks the champion one cell further.
+    void PunchmachineAttack();
+    // Crossbow: one arrow from fireTransform.
+    void CrossbowAttack();
+    // Flame machine: burns the two cells ahead.
+    void FlamemachineAttack();
+    // Push pad: walks the champion landing on it one cell on in the pad's direction.
+    void PushpadAction(ChampionComponent& champion, Node currentNode, Node beforeNode);
+
     // Manhattan distance between two cells.
     static int GetDistanceBetweenNode(Node nodeA, Node nodeB);
+    // The distance sound's volume for a champion d cells away, or none when out of earshot
+    // (beyond minimumDistanceInvokeSfx) or without a sound name.
+    std::optional<float> DistanceSfxVolume(int d) const;
 
     void VisitFields(FieldVisitor& v) override;
     bool Call(std::string_view operation) override;
+
+private:
+    ChampionComponent* Champion();
+    // The cell k steps ahead in the trap's direction (the origin for none and random).
+    Node Ahead(int k) const;
+    void HitIfOn(Node cell, DamageType damageType);
+    // Plays sfxName, softer with the champion's distance; halved for a dead champion when asked.
+    void PlayDistanceSfx(bool halveWhenDead);
 };
 
 }  // namespace tw
