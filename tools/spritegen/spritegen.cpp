@@ -1,0 +1,309 @@
+// spritegen: draws the interface's icons from simple shapes and writes them as PNG files.
+//
+//   spritegen OUTPUT_FOLDER
+//
+// Every shape is a signed distance (in pixels, negative inside), so edges get exact
+// one-pixel smoothing without supersampling. Layers are painted over each other; pixels
+// no layer covers keep the first layer's colour at zero alpha, so the mip levels the
+// renderer builds never bleed a dark fringe around an icon.
+//
+// Symbols are white so the scene can tint them; coins, gems, hearts and tickets carry
+// their own colours.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct V {
+    float x = 0, y = 0;
+};
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+V operator*(V a, float s) { return {a.x * s, a.y * s}; }
+float Dot(V a, V b) { return a.x * b.x + a.y * b.y; }
+float Length(V a) { return std::sqrt(Dot(a, a)); }
+
+using Shape = std::function<float(V)>;
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba Hex(unsigned rgb, float alpha = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+}
+const Rgba kWhite{1, 1, 1, 1};
+
+// --- shapes -------------------------------------------------------------------------------
+
+Shape Circle(V c, float r) {
+    return [=](V p) { return Length(p - c) - r; };
+}
+
+Shape Box(V c, V half, float radius = 0.0f) {
+    return [=](V p) {
+        const V d{std::abs(p.x - c.x) - half.x + radius, std::abs(p.y - c.y) - half.y + radius};
+        const V outside{std::max(d.x, 0.0f), std::max(d.y, 0.0f)};
+        return Length(outside) + std::min(std::max(d.x, d.y), 0.0f) - radius;
+    };
+}
+
+// A stroke from a to b with round ends.
+Shape Segment(V a, V b, float r) {
+    return [=](V p) {
+        const V pa = p - a, ba = b - a;
+        const float h = std::clamp(Dot(pa, ba) / Dot(ba, ba), 0.0f, 1.0f);
+        return Length(pa - ba * h) - r;
+    };
+}
+
+Shape Polygon(std::vector<V> points) {
+    return [points = std::move(points)](V p) {
+        float d = Dot(p - points[0], p - points[0]);
+        float s = 1.0f;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i, ++i) {
+            const V e = points[j] - points[i];
+            const V w = p - points[i];
+            const V b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
+            d = std::min(d, Dot(b, b));
+            const bool c1 = p.y >= points[i].y, c2 = p.y < points[j].y, c3 = e.x * w.y > e.y * w.x;
+            if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+        }
+        return s * std::sqrt(d);
+    };
+}
+
+Shape Union(std::vector<Shape> parts) {
+    return [parts = std::move(parts)](V p) {
+        float d = 1e9f;
+        for (const Shape& s : parts) d = std::min(d, s(p));
+        return d;
+    };
+}
+Shape Subtract(Shape a, Shape b) {
+    return [=](V p) { return std::max(a(p), -b(p)); };
+}
+Shape Intersect(Shape a, Shape b) {
+    return [=](V p) { return std::max(a(p), b(p)); };
+}
+// Grows (positive) or shrinks a shape.
+Shape Grow(Shape a, float by) {
+    return [=](V p) { return a(p) - by; };
+}
+Shape Ring(Shape a, float halfWidth) {
+    return [=](V p) { return std::abs(a(p)) - halfWidth; };
+}
+Shape Rotate(Shape a, V centre, float degrees) {
+    const float c = std::cos(-degrees * kPi / 180.0f), s = std::sin(-degrees * kPi / 180.0f);
+    return [=](V p) {
+        const V d = p - centre;
+        return a(centre + V{d.x * c - d.y * s, d.x * s + d.y * c});
+    };
+}
+// Everything left of x (or right of it with keepLeft false).
+Shape HalfPlaneX(float x, bool keepLeft) {
+    return [=](V p) { return keepLeft ? p.x - x : x - p.x; };
+}
+Shape HalfPlaneY(float y, bool keepTop) {
+    return [=](V p) { return keepTop ? p.y - y : y - p.y; };
+}
+
+// A heart of two lobes and a point, the sides tangent to the lobes.
+Shape Heart(V centre, float scale) {
+    const float r = 27.0f * scale;
+    const V left = centre + V{-21.0f, -14.0f} * scale, right = centre + V{21.0f, -14.0f} * scale;
+    const V tip = centre + V{0.0f, 46.0f} * scale;
+    auto tangent = [&](V c, float side) {
+        const V toTip = tip - c;
+        const float d = Length(toTip);
+        const float base = std::atan2(toTip.y, toTip.x);
+        const float a = base + side * std::acos(r / d);
+        return c + V{std::cos(a), std::sin(a)} * r;
+    };
+    const V tl = tangent(left, 1.0f), tr = tangent(right, -1.0f);
+    return Union({Circle(left, r), Circle(right, r), Polygon({left, right, tr, tip, tl})});
+}
+
+Shape Star(V c, float outer, float inner, int points, float rotation = -90.0f) {
+    std::vector<V> p;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = (rotation + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * kPi / 180.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        p.push_back(c + V{std::cos(a), std::sin(a)} * r);
+    }
+    return Polygon(std::move(p));
+}
+
+Shape Chevron(V tip, float width, float height, float stroke) {
+    return Union({Segment(tip + V{-width, height}, tip, stroke), Segment(tip, tip + V{width, height}, stroke)});
+}
+
+// --- pictures -------------------------------------------------------------------------------
+
+struct Layer {
+    Shape shape;
+    Rgba color;
+};
+
+struct Sprite {
+    std::string name;
+    int size = 128;
+    std::vector<Layer> layers;
+};
+
+bool Write(const Sprite& sprite, const std::string& folder) {
+    const int n = sprite.size;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4);
+    const float scale = static_cast<float>(n) / 128.0f;  // shapes are drawn on a 128 grid
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const V p{(static_cast<float>(x) + 0.5f) / scale, (static_cast<float>(y) + 0.5f) / scale};
+            Rgba out = sprite.layers.front().color;
+            out.a = 0.0f;
+            for (const Layer& layer : sprite.layers) {
+                const float coverage = std::clamp(0.5f - layer.shape(p) * scale, 0.0f, 1.0f);
+                const float a = coverage * layer.color.a;
+                if (a <= 0.0f) continue;
+                const float total = a + out.a * (1.0f - a);
+                auto mix = [&](float top, float below) { return (top * a + below * out.a * (1.0f - a)) / total; };
+                out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), total};
+            }
+            unsigned char* px = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)) * 4];
+            for (int c = 0; c < 4; ++c) {
+                const float v = c == 0 ? out.r : c == 1 ? out.g : c == 2 ? out.b : out.a;
+                px[c] = static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            }
+        }
+    const std::string path = folder + "/" + sprite.name + ".png";
+    if (!stbi_write_png(path.c_str(), n, n, 4, pixels.data(), n * 4)) {
+        std::fprintf(stderr, "spritegen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<Sprite> Sprites() {
+    const V mid{64, 64};
+    const Shape heart = Heart({64, 60}, 1.0f);
+    const Rgba heartRed = Hex(0xFF4D5E);
+    const Shape heartGloss = Intersect(Circle({43, 42}, 9), heart);
+
+    std::vector<Sprite> s;
+    s.push_back({"heart_full", 128, {{heart, heartRed}, {heartGloss, Hex(0xFFFFFF, 0.55f)}}});
+    s.push_back({"heart_half",
+                 128,
+                 {{Intersect(heart, HalfPlaneX(64, true)), heartRed},
+                  {Intersect(heartGloss, HalfPlaneX(64, true)), Hex(0xFFFFFF, 0.55f)}}});
+    // The slot behind a heart: a dark rim that stays around a full heart and reads as an
+    // empty one on its own.
+    s.push_back({"heart_slot", 128, {{Grow(heart, 7), Hex(0x3B2B3F, 0.55f)}, {heart, Hex(0x1E1420, 0.35f)}}});
+
+    s.push_back({"coin",
+                 128,
+                 {{Circle(mid, 56), Hex(0xD98E00)},
+                  {Circle({64, 60}, 50), Hex(0xFFC600)},
+                  {Ring(Circle({64, 60}, 38), 3), Hex(0xE8A600)},
+                  {Box({64, 60}, {7, 20}, 5), Hex(0xE8A600)},
+                  {Intersect(Circle({44, 40}, 12), Circle({64, 60}, 50)), Hex(0xFFFFFF, 0.5f)}}});
+
+    s.push_back({"gem",
+                 128,
+                 {{Polygon({{36, 34}, {92, 34}, {114, 58}, {64, 114}, {14, 58}}), Hex(0x1FA8E0)},
+                  {Polygon({{36, 34}, {92, 34}, {114, 58}, {14, 58}}), Hex(0x8BE3FF)},
+                  {Polygon({{42, 58}, {86, 58}, {64, 110}}), Hex(0x5CD3FF)},
+                  {Polygon({{46, 40}, {60, 40}, {52, 54}, {38, 54}}), Hex(0xFFFFFF, 0.7f)}}});
+
+    const Shape ticket =
+        Subtract(Box(mid, {56, 34}, 10), Union({Circle({8, 64}, 13), Circle({120, 64}, 13)}));
+    std::vector<Shape> dashes;
+    for (int i = 0; i < 5; ++i) dashes.push_back(Box({90, 40.0f + 12.0f * static_cast<float>(i)}, {2.5f, 3.5f}, 1.5f));
+    s.push_back({"ticket",
+                 128,
+                 {{ticket, Hex(0xFF9F1C)},
+                  {Union(std::move(dashes)), Hex(0xFFFFFF, 0.75f)},
+                  {Star({50, 64}, 17, 7.5f, 5), Hex(0xFFFFFF, 0.9f)}}});
+
+    s.push_back({"icon_pause", 128, {{Union({Box({46, 64}, {11, 34}, 6), Box({82, 64}, {11, 34}, 6)}), kWhite}}});
+    s.push_back({"icon_play", 128, {{Grow(Polygon({{48, 36}, {48, 92}, {94, 64}}), 7), kWhite}}});
+    s.push_back({"icon_step", 128, {{Chevron({64, 40}, 36, 36, 11), kWhite}}});
+    s.push_back({"icon_jump", 128, {{Union({Chevron({64, 20}, 34, 34, 10), Chevron({64, 62}, 34, 34, 10)}), kWhite}}});
+
+    std::vector<Shape> teeth{Circle(mid, 36)};
+    for (int i = 0; i < 8; ++i) teeth.push_back(Rotate(Box({64, 22}, {10, 14}, 4), mid, 45.0f * static_cast<float>(i)));
+    s.push_back({"icon_gear", 128, {{Subtract(Union(std::move(teeth)), Circle(mid, 15)), kWhite}}});
+
+    s.push_back({"icon_leaderboard",
+                 128,
+                 {{Union({Box({34, 82}, {14, 22}, 4), Box({64, 66}, {14, 38}, 4), Box({94, 90}, {14, 14}, 4)}), kWhite}}});
+    s.push_back({"icon_star", 128, {{Grow(Star({64, 68}, 50, 21, 5), 4), kWhite}}});
+    s.push_back({"icon_share",
+                 128,
+                 {{Union({Circle({90, 34}, 15), Circle({38, 64}, 15), Circle({90, 94}, 15), Segment({38, 64}, {90, 34}, 6),
+                          Segment({38, 64}, {90, 94}, 6)}),
+                   kWhite}}});
+
+    // A circle with its top right open, ending in an arrow head.
+    const Shape arc = Subtract(Ring(Circle({64, 68}, 34), 9), Polygon({{64, 68}, {64, 0}, {128, 0}, {128, 40}}));
+    s.push_back({"icon_restart", 128, {{Union({arc, Grow(Polygon({{50, 20}, {82, 34}, {54, 52}}), 3)}), kWhite}}});
+
+    s.push_back({"icon_champion",
+                 128,
+                 {{Union({Circle({64, 40}, 22), Intersect(Box({64, 104}, {38, 36}, 26), HalfPlaneY(112, true))}), kWhite}}});
+
+    // A capsule machine: a glass globe full of capsules on a base with a turning knob.
+    const Shape globe = Circle({64, 48}, 40);
+    const Shape capsules = Intersect(Union({Circle({48, 62}, 12), Circle({76, 60}, 13), Circle({62, 38}, 11),
+                                            Circle({84, 36}, 9), Circle({42, 38}, 8)}),
+                                     Circle({64, 48}, 30));
+    const Shape base = Subtract(Box({64, 102}, {38, 20}, 7), Ring(Circle({64, 102}, 9), 3.5f));
+    s.push_back({"icon_gacha", 128, {{Union({Ring(globe, 5), capsules, base}), kWhite}}});
+
+    const Shape ribbonGap = Box({64, 70}, {5, 50});
+    s.push_back({"icon_gift",
+                 128,
+                 {{Subtract(Union({Box({64, 84}, {40, 28}, 6), Box({64, 50}, {48, 10}, 4)}), ribbonGap), kWhite},
+                  {Union({Ring(Circle({48, 26}, 11), 5), Ring(Circle({80, 26}, 11), 5)}), kWhite}}});
+
+    s.push_back({"icon_video",
+                 128,
+                 {{Union({Box({54, 64}, {38, 30}, 9), Grow(Polygon({{94, 64}, {116, 44}, {116, 84}}), 2)}), kWhite}}});
+    s.push_back({"icon_back",
+                 128,
+                 {{Union({Segment({34, 64}, {98, 64}, 10), Segment({34, 64}, {62, 36}, 10), Segment({34, 64}, {62, 92}, 10)}),
+                   kWhite}}});
+    s.push_back({"icon_more", 128, {{Union({Circle({30, 64}, 12), Circle({64, 64}, 12), Circle({98, 64}, 12)}), kWhite}}});
+    s.push_back({"icon_clock",
+                 128,
+                 {{Union({Ring(Circle(mid, 44), 8), Segment(mid, {64, 36}, 7), Segment(mid, {86, 72}, 7)}), kWhite}}});
+    // The bobbing badge over an offer the player can take now.
+    s.push_back({"badge",
+                 128,
+                 {{Circle(mid, 46), Hex(0xFF4B4B)},
+                  {Ring(Circle(mid, 46), 3), Hex(0xFFFFFF, 0.9f)},
+                  {Union({Box({64, 52}, {8, 22}, 6), Circle({64, 90}, 8)}), kWhite}}});
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: spritegen OUTPUT_FOLDER\n");
+        return 2;
+    }
+    int failures = 0;
+    for (const Sprite& sprite : Sprites())
+        if (!Write(sprite, argv[1])) ++failures;
+    return failures == 0 ? 0 : 1;
+}
