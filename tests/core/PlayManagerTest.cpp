@@ -217,3 +217,122 @@ TEST_F(RunController, ButtonSoundsClickAndAButtonlessOneSaysSoOnce) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// --- the back key and the app focus ---------------------------------------------------
+
+struct BackCase {
+    PlaySceneState state;
+    bool quits;
+
+    friend void PrintTo(const BackCase& c, std::ostream* os) { *os << ToString(c.state); }
+};
+
+class BackKey : public RunController, public ::testing::WithParamInterface<BackCase> {
+protected:
+    void SetUp() override {
+        RunController::SetUp();
+        pm->championPanel = app.CreateObject("ChampionPanel")->AddComponent<ChampionPanel>();
+        pm->gotchaPanel = app.CreateObject("GachaPanel")->AddComponent<GachaPanel>();
+        pm->settingPanel = app.CreateObject("SettingPanel")->AddComponent<SettingPanel>();
+        pm->obtainPanel = app.CreateObject("ObtainPanel")->AddComponent<ObtainPanel>();
+        for (MenuPanelBase* panel : Panels()) {
+            panel->from = PlaySceneState::gameover;
+            panel->animator = panel->gameObject().AddComponent<Animator>();
+        }
+    }
+    std::vector<MenuPanelBase*> Panels() {
+        return {pm->championPanel.Get(), pm->gotchaPanel.Get(), pm->settingPanel.Get(), pm->obtainPanel.Get()};
+    }
+    // The panel whose own state this is, or null.
+    MenuPanelBase* PanelOf(PlaySceneState s) {
+        switch (s) {
+            case PlaySceneState::champion: return pm->championPanel.Get();
+            case PlaySceneState::gacha: return pm->gotchaPanel.Get();
+            case PlaySceneState::setting: return pm->settingPanel.Get();
+            case PlaySceneState::obtain: return pm->obtainPanel.Get();
+            default: return nullptr;
+        }
+    }
+};
+
+TEST_P(BackKey, PausesARunClosesTheOpenPanelOrQuits) {
+    const BackCase& c = GetParam();
+    pm->playSceneState = c.state;
+    app.input().QueueKeyDown(Key::escape);
+    app.log().TakeNew();
+    StepFrames(app, 1);
+    const auto lines = app.log().TakeNew();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BACK!"), lines.end());
+    EXPECT_EQ(app.quitRequested(), c.quits);
+
+    MenuPanelBase* open = PanelOf(c.state);
+    for (MenuPanelBase* panel : Panels())
+        EXPECT_EQ(panel->animator->IsTriggerSet("slideout"), panel == open) << panel->gameObject().name;
+    PlaySceneState expected = c.state;
+    if (open) expected = PlaySceneState::gameover;  // back to where it was opened from
+    if (c.state == PlaySceneState::play) expected = PlaySceneState::pause;
+    EXPECT_EQ(pm->playSceneState, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, BackKey,
+                         ::testing::Values(BackCase{PlaySceneState::main, true}, BackCase{PlaySceneState::ready, true},
+                                           BackCase{PlaySceneState::play, false},
+                                           BackCase{PlaySceneState::pause, true},
+                                           BackCase{PlaySceneState::gameover, true},
+                                           BackCase{PlaySceneState::champion, false},
+                                           BackCase{PlaySceneState::gacha, false},
+                                           BackCase{PlaySceneState::setting, false},
+                                           BackCase{PlaySceneState::obtain, false}),
+                         [](const auto& tc) { return std::string(ToString(tc.param.state)); });
+
+struct FocusCase {
+    const char* name;
+    const char* platform;
+    PlaySceneState state;
+    bool focus;  // the focus the app changes to
+    bool pauses;
+
+    friend void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FocusRule : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusRule, OnlyAPhoneLosingFocusInPlayPauses) {
+    const FocusCase& c = GetParam();
+    AppConfig config = ChampionAppConfig();
+    config.platform = c.platform;
+    App app(config);
+    GameObject* controller = app.CreateObject("PlayManager");
+    controller->tag = "PlayManager";
+    PlayManager* pm = controller->AddComponent<PlayManager>();
+    PausePanel* pause = app.CreateObject("PausePanel")->AddComponent<PausePanel>();
+    pm->pausePanel = pause;
+    pm->playSceneState = c.state;
+
+    app.SetFocus(!c.focus);
+    StepFrames(app, 1);
+    pm->playSceneState = c.state;
+    app.SetFocus(c.focus);
+    StepFrames(app, 1);
+
+    EXPECT_EQ(pause->isPaused, c.pauses);
+    EXPECT_EQ(pm->playSceneState, c.pauses ? PlaySceneState::pause : c.state);
+    Time::SetTimeScale(1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, FocusRule,
+    ::testing::Values(FocusCase{"AndroidLosesFocusInPlay", "android", PlaySceneState::play, false, true},
+                      FocusCase{"IosLosesFocusInPlay", "ios", PlaySceneState::play, false, true},
+                      FocusCase{"AndroidRegainsFocus", "android", PlaySceneState::play, true, false},
+                      FocusCase{"AndroidLosesFocusWhileReady", "android", PlaySceneState::ready, false, false},
+                      FocusCase{"AndroidLosesFocusInGameOver", "android", PlaySceneState::gameover, false, false},
+                      FocusCase{"DesktopLosesFocusInPlay", "linux", PlaySceneState::play, false, false},
+                      FocusCase{"WindowsLosesFocusInPlay", "windows", PlaySceneState::play, false, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace
+}  // namespace tw::test

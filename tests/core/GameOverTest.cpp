@@ -1,0 +1,255 @@
+// The end of a run: the game-over presentation after its wait, the ticket advert that comes
+// first when a ticket run ends in debt, and the tombstones.
+#include <algorithm>
+
+#include "core/ChampionFixture.h"
+#include "platform/runner/Simulation.h"
+#include "services/AdsManager.h"
+
+namespace tw::test {
+namespace {
+
+// The champion's bare scene with a wallet, the advert stand-in, the pause button and the
+// parts of the game-over panel and HUD the end of a run drives.
+class GameOverScene : public ChampionScene {
+protected:
+    void SetUp() override {
+        ChampionScene::SetUp();
+        ResetSimulation();
+        player = app.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
+        ads = app.CreateObject("AdsManager")->AddComponent<AdsManager>();
+        ads->InitAdsManager();
+
+        pause = app.CreateObject("PausePanel")->AddComponent<PausePanel>();
+        pause->button_pause = app.CreateObject("pause")->AddComponent<Button>();
+        pm->pausePanel = pause;
+
+        panel = app.CreateObject("GameOverPanel")->AddComponent<GameOverPanel>();
+        panel->animator_gameover = AnimatorObject("gameover");
+        panel->animator_menu = AnimatorObject("menu");
+        panel->animator_labels = AnimatorObject("labels");
+        panel->animator_continue = AnimatorObject("continue");
+        panel->text_uppermessage = app.CreateObject("upper")->AddComponent<Text>();
+        panel->text_lowermessage = app.CreateObject("lower")->AddComponent<Text>();
+        panel->text_score = app.CreateObject("score")->AddComponent<Text>();
+        panel->label_gotcha = app.CreateObject("label_gotcha");
+        panel->label_gotcha->SetActive(false);
+        panel->label_ticket = app.CreateObject("label_ticket");
+        pm->gameOverPanel = panel;
+
+        pm->uiManager->animator_control_transparent = AnimatorObject("controls");
+        pm->uiManager->animator_score = AnimatorObject("bigscore");
+
+        GameObject* stone = app.CreateTemplate("stone");
+        stone->tag = "Tombstone";
+        stone->AddComponent<Animator>();
+        pm->tombstonePrefab = stone;
+
+        pm->playSceneState = PlaySceneState::play;
+        pm->useTicket = true;
+        app.log().TakeNew();
+        Sounds();
+    }
+
+    Animator* AnimatorObject(const char* name) { return app.CreateObject(name)->AddComponent<Animator>(); }
+
+    bool Logged(const std::string& line) {
+        const auto lines = app.log().TakeNew();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    std::vector<GameObject*> StoneObjects() {
+        std::vector<GameObject*> out;
+        for (GameObject* o : app.AllObjects())
+            if (o->tag == "Tombstone" && o->IsAlive()) out.push_back(o);
+        return out;
+    }
+
+    PlayerManager* player = nullptr;
+    AdsManager* ads = nullptr;
+    PausePanel* pause = nullptr;
+    GameOverPanel* panel = nullptr;
+};
+
+// --- the game-over presentation -------------------------------------------------------
+
+TEST_F(GameOverScene, ThePresentationFollowsAfterItsWaitAndBanksTheRun) {
+    pm->score = 42;
+    pm->addCoin = 7;
+    pm->addGem = 2;
+    player->ticket = 3;  // no debt: no advert
+
+    pm->GameOver("Game", "Over");
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover);
+    EXPECT_FALSE(pause->button_pause->gameObject().activeSelf());
+    EXPECT_EQ(panel->text_uppermessage->text, "Game");
+    EXPECT_EQ(panel->text_lowermessage->text, "Over");
+
+    StepSeconds(app, 1.4);
+    EXPECT_FALSE(Has(Sounds(), "gameover")) << "the presentation waits 1.5 s";
+    EXPECT_FALSE(panel->animator_gameover->IsTriggerSet("fadein"));
+    EXPECT_EQ(player->coin, 0);
+
+    StepSeconds(app, 0.2);
+    EXPECT_TRUE(Has(Sounds(), "gameover"));
+    EXPECT_TRUE(pm->uiManager->animator_control_transparent->IsTriggerSet("slideout"));
+    EXPECT_TRUE(pm->uiManager->animator_score->IsTriggerSet("reset"));
+    EXPECT_TRUE(panel->animator_menu->IsTriggerSet("slidein"));
+    EXPECT_TRUE(panel->animator_labels->IsTriggerSet("slidein"));
+    EXPECT_TRUE(panel->animator_gameover->IsTriggerSet("fadein"));
+    EXPECT_EQ(player->coin, 7);
+    EXPECT_EQ(player->gem, 2);
+    EXPECT_EQ(coinText->text, "7") << "the HUD shows the banked total without the run's share";
+    EXPECT_EQ(gemText->text, "2");
+    EXPECT_TRUE(panel->label_gotcha->activeSelf());
+    EXPECT_EQ(panel->text_score->text, "42");
+}
+
+TEST_F(GameOverScene, ANewGameOverStopsThePendingPresentation) {
+    pm->addCoin = 5;
+    pm->GameOver("Game", "Over");
+    StepSeconds(app, 1.0);
+    pm->GameOver("Game", "Over");
+    StepSeconds(app, 1.0);
+    EXPECT_EQ(player->coin, 0) << "the first presentation was stopped";
+    StepSeconds(app, 0.6);
+    EXPECT_EQ(player->coin, 5) << "banked once, by the second";
+}
+
+TEST_F(GameOverScene, AResetStopsThePendingPresentation) {
+    pm->addCoin = 5;
+    pm->GameOver("Game", "Over");
+    StepSeconds(app, 0.5);
+    pm->ResetGame();
+    StepSeconds(app, 2.0);
+    EXPECT_EQ(player->coin, 0);
+    EXPECT_FALSE(Has(Sounds(), "gameover"));
+    EXPECT_TRUE(pause->button_pause->gameObject().activeSelf()) << "a reset shows the pause button again";
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::main);
+}
+
+// --- the ticket advert ----------------------------------------------------------------
+
+struct TicketCase {
+    const char* name;
+    int ticket;          // before the game over
+    bool advertReady;
+    bool useTicket;
+    AdvertResult result;
+    bool advert;         // the advert comes before the presentation
+    int ticketAfter;
+    bool watched;        // the game-over panel notes a finished ticket advert
+    const char* log;     // the callback's line, if any
+
+    friend void PrintTo(const TicketCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TicketAdvert : public GameOverScene, public ::testing::WithParamInterface<TicketCase> {};
+
+TEST_P(TicketAdvert, ComesFirstOnlyForATicketRunInDebtWithAnAdvertReady) {
+    const TicketCase& c = GetParam();
+    player->ticket = c.ticket;
+    CurrentSimulation().SetReady(c.advertReady);
+    CurrentSimulation().advertResult = c.result;
+    pm->useTicket = c.useTicket;
+    pm->time = 10.0f;
+
+    pm->GameOver("Run", "Ended");
+    if (!c.advert) {
+        EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover);
+        EXPECT_EQ(panel->text_uppermessage->text, "Run");
+        StepSeconds(app, 2.5);
+        EXPECT_EQ(player->ticket, c.ticketAfter);
+        EXPECT_TRUE(panel->animator_gameover->IsTriggerSet("fadein"));
+        return;
+    }
+
+    // The run stays in play while the advert waits, so the timer keeps counting.
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    EXPECT_TRUE(pause->button_pause->gameObject().activeSelf());
+    StepSeconds(app, 1.4);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    EXPECT_GT(pm->time, 11.0f);
+    EXPECT_FALSE(panel->animator_gameover->IsTriggerSet("fadein"));
+
+    StepSeconds(app, 1.0);  // the advert's 1.5 s lead-in and its own half second
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover);
+    EXPECT_EQ(player->ticket, c.ticketAfter);
+    EXPECT_EQ(panel->watchTicketAds, c.watched);
+    EXPECT_TRUE(Logged(c.log)) << c.log;
+    EXPECT_FALSE(pause->button_pause->gameObject().activeSelf());
+    EXPECT_EQ(panel->text_uppermessage->text, "Game");
+    EXPECT_EQ(panel->text_lowermessage->text, "Over");
+    StepFrames(app, 2);  // the presentation follows without a wait
+    EXPECT_TRUE(Has(Sounds(), "gameover"));
+    EXPECT_TRUE(panel->animator_gameover->IsTriggerSet("fadein"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, TicketAdvert,
+    ::testing::Values(
+        TicketCase{"Finished", -1, true, true, AdvertResult::finished, true, 5, true,
+                   "TicketWithAdsCallBack : ad finished"},
+        TicketCase{"Skipped", -1, true, true, AdvertResult::skipped, true, 0, false, "TicketWithAdsCallBack : skipped"},
+        TicketCase{"Failed", -3, true, true, AdvertResult::failed, true, 1, false, "TicketWithAdsCallBack : failed"},
+        TicketCase{"NoDebt", 0, true, true, AdvertResult::finished, false, 0, false, ""},
+        TicketCase{"NoAdvertReady", -1, false, true, AdvertResult::finished, false, -1, false, ""},
+        TicketCase{"FreeRun", -1, true, false, AdvertResult::finished, false, -1, false, ""}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(GameOverScene, AResetDoesNotStopAPendingTicketAdvert) {
+    player->ticket = -1;
+    pm->GameOver("Game", "Over");
+    StepSeconds(app, 0.5);
+    pm->ResetGame();
+    StepSeconds(app, 2.0);
+    EXPECT_EQ(player->ticket, 5);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover) << "its result still ends the run";
+}
+
+// --- tombstones -----------------------------------------------------------------------
+
+TEST_F(GameOverScene, TheTombstoneStandsOnItsCellAndDropsAfterItsDelay) {
+    pm->MakeTombstone(Node(3, -2), 0.5f);
+    ASSERT_TRUE(pm->tombstone);
+    const glm::vec3 p = pm->tombstone->transform.position();
+    EXPECT_FLOAT_EQ(p.x, 3.5f);
+    EXPECT_FLOAT_EQ(p.y, 0.0f);
+    EXPECT_FLOAT_EQ(p.z, -1.5f);
+    Animator* stone = pm->tombstone->GetComponent<Animator>();
+    StepSeconds(app, 0.4);
+    EXPECT_FALSE(stone->IsTriggerSet("drop"));
+    StepSeconds(app, 0.2);
+    EXPECT_TRUE(stone->IsTriggerSet("drop"));
+}
+
+TEST_F(GameOverScene, AZeroDelayStillWaitsAFrame) {
+    pm->MakeTombstone(Node(0, 0), 0.0f);
+    Animator* stone = pm->tombstone->GetComponent<Animator>();
+    EXPECT_FALSE(stone->IsTriggerSet("drop"));
+    StepFrames(app, 1);
+    EXPECT_TRUE(stone->IsTriggerSet("drop"));
+}
+
+TEST_F(GameOverScene, ANewerTombstoneStopsTheOlderDropAndOnlyTheNewerGoesAtReset) {
+    pm->MakeTombstone(Node(3, 0), 1.0f);
+    GameObject* older = pm->tombstone.Get();
+    StepSeconds(app, 0.2);
+    pm->MakeTombstone(Node(5, 0), 0.0f);
+    GameObject* newer = pm->tombstone.Get();
+    ASSERT_NE(older, newer);
+    StepSeconds(app, 1.5);
+    EXPECT_FALSE(older->GetComponent<Animator>()->IsTriggerSet("drop")) << "its sequence was stopped";
+    EXPECT_TRUE(newer->GetComponent<Animator>()->IsTriggerSet("drop"));
+    EXPECT_EQ(StoneObjects().size(), 2u) << "a newer stone does not take the older away";
+
+    pm->ResetGame();
+    StepFrames(app, 1);
+    const std::vector<GameObject*> left = StoneObjects();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], older);
+    EXPECT_FALSE(pm->tombstone);
+}
+
+}  // namespace
+}  // namespace tw::test
