@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "core/ChampionFixture.h"
+#include "platform/graphics/Camera.h"
+#include "platform/scene/Math.h"
+
+namespace tw::test {
+namespace {
+
+class CameraRig : public ChampionScene {
+protected:
+    void SetUp() override {
+        ChampionScene::SetUp();
+        GameObject* root = app.CreateObject("Rig");
+        rig = root->AddComponent<CameraController>();
+        GameObject* pivot = app.CreateObject("Pivot", root);
+        rig->pivot = pivot;
+        camera = app.CreateObject("Main", pivot)->AddComponent<Camera>();
+        rig->mainCamera = camera;
+        rig->SetTarget(champion);
+        LayRow(6);
+    }
+
+    CameraController* rig = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(CameraRig, DefaultsOfANewRig) {
+    const CameraController fresh;
+    EXPECT_EQ(fresh.mainAngle, glm::vec3(45, 45, 0));
+    EXPECT_EQ(fresh.championRightUpAngle, glm::vec3(45, 60, 0));
+    EXPECT_TRUE(fresh.useSmooth);
+    EXPECT_FLOAT_EQ(fresh.smoothing, 5.0f);
+    EXPECT_FLOAT_EQ(fresh.camerasize_phone, 8.0f);
+    EXPECT_FLOAT_EQ(fresh.camerasize_phone_ready, 6.0f);
+    EXPECT_FLOAT_EQ(fresh.camerasize_tablet, 10.0f);
+    EXPECT_FLOAT_EQ(fresh.camerasize_tablet_ready, 8.0f);
+    EXPECT_FLOAT_EQ(fresh.camerasize_tablet2, 11.0f);
+    EXPECT_FLOAT_EQ(fresh.camerasize_tablet2_ready, 9.0f);
+}
+
+TEST_F(CameraRig, WithoutSmoothingTheRigSitsOnTheChampionAfterEveryFixedStep) {
+    rig->useSmooth = false;
+    rig->SetPosition(Node(0, 0));
+    champion->MoveChampion(champion->origin, Node(1, 0), MoveType::walk, false);
+    for (int i = 0; i < 20; ++i) {
+        StepFrames(app, 1);
+        const glm::vec3 d = rig->transform().position() - champion->transform().position();
+        // Frames may move the champion after the last fixed step; never by more than a walk's frame.
+        EXPECT_LT(glm::length(d), 0.2f);
+    }
+}
+
+TEST_F(CameraRig, SmoothFollowClosesAShareOfTheGapEachStep) {
+    rig->SetPosition(Node(-4, 0));
+    const float before = rig->transform().position().x;
+    StepSeconds(app, 0.02f);
+    const float after = rig->transform().position().x;
+    const float target = champion->transform().position().x;
+    EXPECT_NEAR((after - before) / (target - before), 5.0f * 0.02f, 0.02f);
+}
+
+TEST_F(CameraRig, ADeadChampionIsNoLongerFollowed) {
+    rig->SetPosition(Node(0, 0));
+    champion->isDead = true;
+    champion->transform().SetPosition(glm::vec3(3.5f, -2.0f, 0.5f));
+    StepSeconds(app, 0.5f);
+    EXPECT_FLOAT_EQ(rig->transform().position().x, 0.5f);
+}
+
+TEST_F(CameraRig, ANewZoomTakesOverAndReachesItsEndExactly) {
+    rig->AnimateCameraSize(6.0f, 8.0f, 0.5f);
+    StepSeconds(app, 0.25f);
+    const float midway = camera->orthographicSize;
+    EXPECT_GT(midway, 6.0f);
+    EXPECT_LT(midway, 8.0f);
+    rig->AnimateCameraSize(10.0f, 11.0f, 0.5f);
+    StepFrames(app, 1);
+    EXPECT_GE(camera->orthographicSize, 10.0f) << "the first zoom was stopped";
+    StepSeconds(app, 1.0f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 11.0f);
+}
+
+TEST_F(CameraRig, PivotSwingPlaysAPartOfTheWayAndBothFormsShareOneHandle) {
+    const glm::quat from = Euler(rig->mainAngle);
+    const glm::quat to = Euler(rig->championRightUpAngle);
+    rig->AnimatePivotAngle(from, to, 0.0f, 0.5f, 0.2f);
+    StepSeconds(app, 0.5f);
+    const glm::quat half = Nlerp(from, to, 0.5f);
+    EXPECT_NEAR(std::abs(glm::dot(rig->pivot->transform.rotation(), half)), 1.0f, 1e-4f);
+
+    rig->AnimatePivotAngle(from, to, 0.0f, 1.0f, 1.0f);
+    StepSeconds(app, 0.2f);
+    rig->AnimatePivotAngle(kIdentity, 0.3f);  // the continue's swing stops the other
+    StepSeconds(app, 1.0f);
+    EXPECT_NEAR(std::abs(rig->pivot->transform.rotation().w), 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace tw::test
