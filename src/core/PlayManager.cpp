@@ -310,13 +310,19 @@ void PlayManager::GameOver(std::string upperMessage, std::string lowerMessage) {
 
 Sequence PlayManager::TicketAds() {
     co_await WaitForSeconds(1.5f);
-    if (AdsManager* ads = AdsManager::Instance()) {
+    AdsManager* ads = AdsManager::Instance();
+    // Readiness was asked of the default zone; when the ticket zone itself has nothing to
+    // show, no result would ever come and the dead run would wait for ever. That counts as
+    // a failed advert.
+    const bool ready = ads && ads->IsAdvertisementReady("ticket");
+    if (ads) {
         ShowOptions options;
         options.resultCallback = [self = Ref<PlayManager>(this)](AdvertResult result) {
             if (self) self->TicketWithAdsCallBack(result);
         };
         ads->ShowAd(std::move(options), "ticket");
     }
+    if (!ready) TicketWithAdsCallBack(AdvertResult::failed);
 }
 
 void PlayManager::TicketWithAdsCallBack(AdvertResult result) {

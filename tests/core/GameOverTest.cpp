@@ -207,6 +207,21 @@ TEST_F(GameOverScene, AResetDoesNotStopAPendingTicketAdvert) {
     EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover) << "its result still ends the run";
 }
 
+TEST_F(GameOverScene, ATicketZoneWithNothingToShowCountsAsAFailedAdvert) {
+    // The default zone has an advert, the ticket zone has none: no result will ever come.
+    CurrentSimulation().zoneReady["ticket"] = false;
+    player->ticket = -1;
+    pm->GameOver("Game", "Over");
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
+    StepSeconds(app, 1.6);
+    EXPECT_TRUE(Logged("Ad is not ready(ticket)"));
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover);
+    EXPECT_EQ(player->ticket, 1);
+    EXPECT_FALSE(panel->watchTicketAds);
+    StepFrames(app, 2);
+    EXPECT_TRUE(panel->animator_gameover->IsTriggerSet("fadein"));
+}
+
 // --- tombstones -----------------------------------------------------------------------
 
 TEST_F(GameOverScene, TheTombstoneStandsOnItsCellAndDropsAfterItsDelay) {
