@@ -14,6 +14,7 @@
 #include "path/NewPathManager.h"
 #include "path/PrefabManager.h"
 #include "path/Theme.h"
+#include "path/TombstoneComponent.h"
 #include "platform/app/App.h"
 #include "platform/animation/Animator.h"
 #include "platform/log/DevLog.h"
@@ -388,8 +389,11 @@ Sequence PlayManager::MakeTombstoneHelper(Node origin, float delay) {
         stone->transform.SetPosition(origin.WorldCenter());
     }
     co_await WaitForSeconds(delay);
-    if (tombstone)
-        if (auto* animator = tombstone->GetComponentInChildren<Animator>()) animator->SetTrigger("drop");
+    if (!tombstone) co_return;
+    // The stone's own animator; a bare template without the component drops its first one.
+    const TombstoneComponent* stone = tombstone->GetComponent<TombstoneComponent>();
+    Animator* animator = stone ? stone->animator.Get() : tombstone->GetComponentInChildren<Animator>();
+    if (animator) animator->SetTrigger("drop");
 }
 
 void PlayManager::SetTheme(const Theme& theme) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ChampionFixture.h"
+#include "path/TombstoneComponent.h"
 #include "platform/runner/Simulation.h"
 #include "services/AdsManager.h"
 
@@ -244,6 +245,24 @@ TEST_F(GameOverScene, AZeroDelayStillWaitsAFrame) {
     EXPECT_FALSE(stone->IsTriggerSet("drop"));
     StepFrames(app, 1);
     EXPECT_TRUE(stone->IsTriggerSet("drop"));
+}
+
+TEST_F(GameOverScene, TheDropGoesToTheAnimatorTheTombstoneNames) {
+    // A stone that bobs on its own root animator and drops with the one on its body.
+    GameObject* stone = app.CreateTemplate("named stone");
+    stone->tag = "Tombstone";
+    stone->AddComponent<Animator>();
+    GameObject* body = app.CreateObject("body", stone);
+    auto* tomb = stone->AddComponent<TombstoneComponent>();
+    tomb->animator = body->AddComponent<Animator>();
+    pm->tombstonePrefab = stone;
+
+    pm->MakeTombstone(Node(1, 0), 0.0f);
+    StepFrames(app, 1);
+    GameObject* dropped = pm->tombstone.Get();
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->GetComponent<TombstoneComponent>()->animator->IsTriggerSet("drop"));
+    EXPECT_FALSE(dropped->GetComponent<Animator>()->IsTriggerSet("drop"));
 }
 
 TEST_F(GameOverScene, ANewerTombstoneStopsTheOlderDropAndOnlyTheNewerGoesAtReset) {
