@@ -1,0 +1,79 @@
+// Floating labels over the champion: placed once at the camera's picture of a point of the
+// world, and gone after their lifetime.
+#include "core/ChampionFixture.h"
+#include "platform/graphics/Camera.h"
+#include "platform/ui/RectTransform.h"
+
+namespace tw::test {
+namespace {
+
+class FloatingLabel : public ChampionScene {
+protected:
+    void SetUp() override {
+        ChampionScene::SetUp();
+        ui = pm->uiManager.Get();
+        GameObject* rig = app.CreateObject("Rig");
+        CameraController* controller = rig->AddComponent<CameraController>();
+        GameObject* eye = app.CreateObject("Camera", rig);
+        eye->transform.SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
+        camera = eye->AddComponent<Camera>();
+        controller->mainCamera = camera;
+        pm->cameraController = controller;
+
+        GameObject* label = ui->canvasHudPrefab.Get();
+        label->AddComponent<RectTransform>();
+        CanvasHud* hud = label->GetComponent<CanvasHud>();
+        hud->worldOffset = glm::vec3(0.0f, 1.0f, 0.0f);
+        hud->screenOffset = glm::vec3(0.0f, 40.0f, 0.0f);
+    }
+
+    static glm::vec2 Where(const CanvasHud* label) {
+        return label->gameObject().GetComponent<RectTransform>()->anchoredPosition;
+    }
+
+    UIManager* ui = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(FloatingLabel, TwoLabelsOfOneFrameStackOnTheSamePointAndGoTogether) {
+    const glm::vec3 cell(2.5f, 0.0f, 0.5f);
+    ui->MakeCanvasMessageHud(cell, "+1", glm::vec3(0.0f, 0.5f, 0.0f), Color::White(), Color::Black());
+    ui->MakeCanvasMessageHud(cell, "-1", glm::vec3(0.0f, 0.5f, 0.0f), Color::White(), Color::Black());
+    const std::vector<CanvasHud*> labels = Labels();
+    ASSERT_EQ(labels.size(), 2u);
+    const glm::vec3 seen = camera->WorldToScreenPoint(cell + glm::vec3(0.0f, 1.5f, 0.0f));
+    for (const CanvasHud* label : labels) {
+        EXPECT_NEAR(Where(label).x, seen.x, 1e-3f);
+        EXPECT_NEAR(Where(label).y, seen.y + 40.0f, 1e-3f);
+    }
+
+    // Placed once: the picture may move, the labels stay.
+    const glm::vec2 before = Where(labels[0]);
+    camera->transform().SetPosition(glm::vec3(3.0f, 0.0f, -10.0f));
+    StepSeconds(app, 0.45);
+    ASSERT_EQ(Labels().size(), 2u);
+    EXPECT_EQ(Where(Labels()[0]), before);
+    StepSeconds(app, 0.1);
+    EXPECT_TRUE(Labels().empty());
+}
+
+TEST_F(FloatingLabel, ALabelOverAnObjectStartsWhereTheObjectIsNow) {
+    champion->transform().SetPosition(glm::vec3(4.5f, 0.0f, 0.5f));
+    ui->MakeCanvasMessageHud(champion->gameObject(), "+5", glm::vec3(0.0f), Color::White(), Color::Black());
+    const glm::vec3 seen = camera->WorldToScreenPoint(glm::vec3(4.5f, 1.0f, 0.5f));
+    ASSERT_EQ(Labels().size(), 1u);
+    EXPECT_NEAR(Where(Labels()[0]).x, seen.x, 1e-3f);
+    EXPECT_NEAR(Where(Labels()[0]).y, seen.y + 40.0f, 1e-3f);
+}
+
+TEST_F(FloatingLabel, LivesAsLongAsItsTemplateSays) {
+    ui->canvasHudPrefab->GetComponent<CanvasHud>()->lifeTime = 1.0f;
+    ui->MakeCanvasMessageHud(glm::vec3(0.0f), "+1", glm::vec3(0.0f), Color::White(), Color::Black());
+    StepSeconds(app, 0.9);
+    EXPECT_EQ(Labels().size(), 1u);
+    StepSeconds(app, 0.2);
+    EXPECT_TRUE(Labels().empty());
+}
+
+}  // namespace
+}  // namespace tw::test
