@@ -32,6 +32,7 @@
 #include "ui/ObtainPanel.h"
 #include "ui/PausePanel.h"
 #include "ui/SettingPanel.h"
+#include "data/DataTestSupport.h"
 #include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
 #include "path/BlockComponent.h"
@@ -48,8 +49,10 @@
 
 namespace tw::test {
 
-inline AppConfig ChampionAppConfig() {
+// The app keeps its preferences in `dataDir`, a folder of the test's own, never the player's.
+inline AppConfig ChampionAppConfig(const TempDir& dataDir) {
     AppConfig config;
+    config.dataDir = dataDir.path().string();
     config.seed = 7;
     config.assetDir = TW_TEST_BUILD_DIR "/assets";
     return config;
@@ -182,7 +185,8 @@ protected:
     // The floating labels alive now, as text.
     std::vector<CanvasHud*> Labels() { return app.FindObjectsOfType<CanvasHud>(); }
 
-    App app{ChampionAppConfig()};
+    TempDir data;  // before the app, which writes into it
+    App app{ChampionAppConfig(data)};
     PlayManager* pm = nullptr;
     NewPathManager* path = nullptr;
     ChampionComponent* champion = nullptr;

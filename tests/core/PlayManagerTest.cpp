@@ -302,7 +302,8 @@ class FocusRule : public ::testing::TestWithParam<FocusCase> {};
 
 TEST_P(FocusRule, OnlyAPhoneLosingFocusInPlayPauses) {
     const FocusCase& c = GetParam();
-    AppConfig config = ChampionAppConfig();
+    const TempDir data;
+    AppConfig config = ChampionAppConfig(data);
     config.platform = c.platform;
     App app(config);
     GameObject* controller = app.CreateObject("PlayManager");
