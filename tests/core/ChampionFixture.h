@@ -44,6 +44,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "support/Frames.h"
 #include "ui/UIManager.h"
 

@@ -3,6 +3,7 @@
 #include "core/ActionButton.h"
 #include "ui/ButtonSoundComponent.h"
 #include "core/ChampionFixture.h"
+#include "path/Theme.h"
 #include "platform/graphics/Camera.h"
 
 namespace tw::test {
@@ -334,6 +335,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"DesktopLosesFocusInPlay", "linux", PlaySceneState::play, false, false},
                       FocusCase{"WindowsLosesFocusInPlay", "windows", PlaySceneState::play, false, false}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(RunController, AThemeColoursTheMenuBackgroundAndDressesItsParticles) {
+    MainPanel* main = app.CreateObject("MainPanel")->AddComponent<MainPanel>();
+    main->backgroundMaterial = "test_menu_background";
+    main->backgroundParticle = app.CreateObject("particles")->AddComponent<ParticleSystem>();
+    pm->mainPanel = main;
+    Theme theme;
+    theme.themeId = "desert";
+    theme.backgroundColor = Color{0.9f, 0.7f, 0.3f, 1.0f};
+    theme.mesh = "cube";
+    theme.material = "test_original";
+
+    pm->SetTheme(theme);
+    EXPECT_EQ(GetMaterial("test_menu_background")->color, theme.backgroundColor);
+    EXPECT_EQ(main->backgroundParticle->mesh, "cube");
+    EXPECT_EQ(main->backgroundParticle->material, "test_original");
+}
 
 }  // namespace
 }  // namespace tw::test
