@@ -3,6 +3,7 @@
 #include "core/ActionButton.h"
 #include "ui/ButtonSoundComponent.h"
 #include "core/ChampionFixture.h"
+#include "data/GameManager.h"
 #include "path/Theme.h"
 #include "platform/graphics/Camera.h"
 
@@ -357,6 +358,75 @@ TEST_F(RunController, AThemeColoursTheMenuBackgroundAndDressesItsParticles) {
     EXPECT_EQ(GetMaterial("test_menu_background")->color, theme.backgroundColor);
     EXPECT_EQ(main->backgroundParticle->mesh, "cube");
     EXPECT_EQ(main->backgroundParticle->material, "test_original");
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// The play scene coming up: the controller is built with its references, then wakes.
+class SceneStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChampionModel kobble("kobble", "Kobble", "meadow", "Kobble", "", 3, 3, 3, 2, false, false, false, false, 1,
+                             true, 0);
+        repo = app.CreateObject("RepositoryManager")->AddComponent<RepositoryManager>();
+        repo->championDictionary["kobble"] = kobble;
+        game = app.CreateObject("GameManager")->AddComponent<GameManager>();
+        meadow.themeId = "meadow";
+        meadow.backgroundColor = Color{0.2f, 0.6f, 0.3f, 1.0f};
+        game->FileTheme("meadow", &meadow);
+    }
+
+    PlayManager* Start() {
+        app.BeginConstruction();
+        GameObject* controller = app.CreateObject("PlayManager");
+        controller->tag = "PlayManager";
+        PlayManager* pm = controller->AddComponent<PlayManager>();
+        main = app.CreateObject("MainPanel")->AddComponent<MainPanel>();
+        main->backgroundMaterial = "test_start_background";
+        main->gameObject().SetActive(false);
+        pm->mainPanel = main;
+        pause = app.CreateObject("PausePanel")->AddComponent<PausePanel>();
+        pause->gameObject().SetActive(false);
+        pm->pausePanel = pause;
+        app.EndConstruction();
+        return pm;
+    }
+
+    TempDir data;
+    App app{ChampionAppConfig(data)};
+    RepositoryManager* repo = nullptr;
+    GameManager* game = nullptr;
+    Theme meadow;
+    MainPanel* main = nullptr;
+    PausePanel* pause = nullptr;
+};
+
+TEST_F(SceneStart, AnUnknownLastChampionFallsBackToKobbleAndIsStored) {
+    GameManager::SetLastPlayChampion("nobody");
+    GameManager::SetLastTestMapFile("test_map_3");
+    PlayManager* pm = Start();
+    EXPECT_EQ(pm->championId, "kobble");
+    EXPECT_EQ(GameManager::GetLastPlayChampion(), "kobble");
+    EXPECT_EQ(pm->playMode, PlayMode::infinity);
+    EXPECT_EQ(main->mapFile, "test_map_3");
+    EXPECT_EQ(GetMaterial("test_start_background")->color, meadow.backgroundColor) << "the champion's theme";
+    EXPECT_TRUE(main->gameObject().activeSelf());
+    EXPECT_TRUE(pause->gameObject().activeSelf());
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::main) << "and a reset";
+}
+
+TEST_F(SceneStart, AKnownLastChampionIsKept) {
+    ChampionModel other = repo->championDictionary["kobble"];
+    other.championId = "brin";
+    repo->championDictionary["brin"] = other;
+    GameManager::SetLastPlayChampion("brin");
+    PlayManager* pm = Start();
+    EXPECT_EQ(pm->championId, "brin");
+    EXPECT_EQ(GameManager::GetLastPlayChampion(), "brin");
 }
 
 }  // namespace
