@@ -41,6 +41,7 @@
 #include "path/NewPathManager.h"
 #include "platform/app/App.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/ui/Graphic.h"

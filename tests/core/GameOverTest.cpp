@@ -4,6 +4,7 @@
 
 #include "core/ChampionFixture.h"
 #include "path/TombstoneComponent.h"
+#include "platform/scene/Math.h"
 #include "platform/runner/Simulation.h"
 #include "services/AdsManager.h"
 
@@ -221,6 +222,42 @@ TEST_F(GameOverScene, ATicketZoneWithNothingToShowCountsAsAFailedAdvert) {
     EXPECT_FALSE(panel->watchTicketAds);
     StepFrames(app, 2);
     EXPECT_TRUE(panel->animator_gameover->IsTriggerSet("fadein"));
+}
+
+// --- continuing ------------------------------------------------------------------------
+
+TEST_F(GameOverScene, AContinueHidesThePanelBringsTheControlsBackAndRightsTheCamera) {
+    GameObject* root = app.CreateObject("Rig");
+    CameraController* rig = root->AddComponent<CameraController>();
+    rig->pivot = app.CreateObject("Pivot", root);
+    rig->SetRotation(Euler(rig->championRightUpAngle));
+    pm->cameraController = rig;
+    UIManager* ui = pm->uiManager.Get();
+    ui->container_heart = app.CreateObject("hearts", &ui->gameObject());
+    GameObject* slot = app.CreateTemplate("heart");
+    slot->AddComponent<HeartSlot>();
+    ui->heartSlotPrefab = slot;
+
+    champion->TakeDamage(3, DamageType::trap);
+    StepSeconds(app, 2.0);
+    ASSERT_EQ(pm->playSceneState, PlaySceneState::gameover);
+    ASSERT_FALSE(pause->button_pause->gameObject().activeSelf());
+
+    pm->ContinueGame(ContinueType::ads);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::ready);
+    EXPECT_TRUE(champion->animator->IsTriggerSet("continue"));
+    EXPECT_FLOAT_EQ(champion->animator->speed, 1.0f);
+    EXPECT_TRUE(panel->animator_gameover->IsTriggerSet("fadeout"));
+    EXPECT_TRUE(panel->animator_continue->IsTriggerSet("slideout"));
+    EXPECT_TRUE(ui->animator_control_transparent->IsTriggerSet("slidein"));
+    EXPECT_TRUE(pause->button_pause->gameObject().activeSelf());
+    EXPECT_EQ(ui->hearts.size(), 3u);
+    for (const Ref<HeartSlot>& h : ui->hearts) EXPECT_EQ(h->status, HeartStatus::full);
+
+    StepSeconds(app, 0.2);
+    EXPECT_LT(std::abs(glm::dot(rig->pivot->transform.rotation(), kIdentity)), 0.99999f) << "still swinging";
+    StepSeconds(app, 0.15);
+    EXPECT_NEAR(std::abs(glm::dot(rig->pivot->transform.rotation(), kIdentity)), 1.0f, 1e-5f);
 }
 
 // --- tombstones -----------------------------------------------------------------------
