@@ -1,6 +1,6 @@
 // spritegen: draws the interface's icons from simple shapes and writes them as PNG files.
 //
-//   spritegen OUTPUT_FOLDER
+//   spritegen OUTPUT_FOLDER [FONT]
 //
 // Every shape is a signed distance (in pixels, negative inside), so edges get exact
 // one-pixel smoothing without supersampling. Layers are painted over each other; pixels
@@ -8,14 +8,18 @@
 // renderer builds never bleed a dark fringe around an icon.
 //
 // Symbols are white so the scene can tint them; coins, gems, hearts and tickets carry
-// their own colours.
+// their own colours. The title is set in the game's typeface (the font file is only read
+// here) with a rim that keeps it legible over every theme's background.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,23 +160,25 @@ struct Layer {
     Rgba color;
 };
 
+// Shapes are in pixels of the picture, y down; icons are 128 square.
 struct Sprite {
     std::string name;
     int size = 128;
     std::vector<Layer> layers;
+    int height = 0;  // 0: square
 };
 
 bool Write(const Sprite& sprite, const std::string& folder) {
     const int n = sprite.size;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4);
-    const float scale = static_cast<float>(n) / 128.0f;  // shapes are drawn on a 128 grid
-    for (int y = 0; y < n; ++y)
+    const int rows = sprite.height > 0 ? sprite.height : n;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(n) * static_cast<std::size_t>(rows) * 4);
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < n; ++x) {
-            const V p{(static_cast<float>(x) + 0.5f) / scale, (static_cast<float>(y) + 0.5f) / scale};
+            const V p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
             Rgba out = sprite.layers.front().color;
             out.a = 0.0f;
             for (const Layer& layer : sprite.layers) {
-                const float coverage = std::clamp(0.5f - layer.shape(p) * scale, 0.0f, 1.0f);
+                const float coverage = std::clamp(0.5f - layer.shape(p), 0.0f, 1.0f);
                 const float a = coverage * layer.color.a;
                 if (a <= 0.0f) continue;
                 const float total = a + out.a * (1.0f - a);
@@ -186,7 +192,7 @@ bool Write(const Sprite& sprite, const std::string& folder) {
             }
         }
     const std::string path = folder + "/" + sprite.name + ".png";
-    if (!stbi_write_png(path.c_str(), n, n, 4, pixels.data(), n * 4)) {
+    if (!stbi_write_png(path.c_str(), n, rows, 4, pixels.data(), n * 4)) {
         std::fprintf(stderr, "spritegen: cannot write %s\n", path.c_str());
         return false;
     }
@@ -207,7 +213,7 @@ std::vector<Sprite> Sprites() {
                   {Intersect(heartGloss, HalfPlaneX(64, true)), Hex(0xFFFFFF, 0.55f)}}});
     // The slot behind a heart: a dark rim that stays around a full heart and reads as an
     // empty one on its own.
-    s.push_back({"heart_slot", 128, {{Grow(heart, 7), Hex(0x3B2B3F, 0.55f)}, {heart, Hex(0x1E1420, 0.35f)}}});
+    s.push_back({"heart_slot", 128, {{Grow(heart, 7), Hex(0x3B2B3F, 0.6f)}, {heart, Hex(0xFFFFFF, 0.3f)}}});
 
     s.push_back({"coin",
                  128,
@@ -295,15 +301,102 @@ std::vector<Sprite> Sprites() {
     return s;
 }
 
+// --- the title ---------------------------------------------------------------------------------
+
+// The distance to a word set in a font: positive outside, in pixels, as a grid the size of
+// the picture. Glyph distances come from the font's outlines, so the stroke round the
+// letters is as smooth as the letters.
+struct WordField {
+    int width = 0, height = 0;
+    std::vector<float> distance;
+
+    float At(V p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+        return distance[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+bool SetWord(const std::string& fontPath, const std::string& word, float pixelHeight, int margin, WordField& field) {
+    std::FILE* file = std::fopen(fontPath.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "spritegen: cannot read the font %s\n", fontPath.c_str());
+        return false;
+    }
+    std::vector<unsigned char> data;
+    unsigned char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) data.insert(data.end(), chunk, chunk + got);
+    std::fclose(file);
+    stbtt_fontinfo font;
+    if (!stbtt_InitFont(&font, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+        std::fprintf(stderr, "spritegen: %s is not a font\n", fontPath.c_str());
+        return false;
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&font, pixelHeight);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
+    float pen = 0.0f;
+    std::vector<float> starts;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        starts.push_back(pen);
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font, word[i], &advance, &bearing);
+        pen += static_cast<float>(advance) * scale;
+        if (i + 1 < word.size()) pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, word[i], word[i + 1])) * scale;
+    }
+    field.width = static_cast<int>(std::ceil(pen)) + 2 * margin;
+    field.height = static_cast<int>(std::ceil(static_cast<float>(ascent - descent) * scale)) + 2 * margin;
+    const float reach = static_cast<float>(margin);
+    field.distance.assign(static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height), reach);
+    const int pad = margin;
+    const float perPixel = 127.0f / static_cast<float>(pad);  // SDF steps per pixel
+    const float baseline = static_cast<float>(margin) + static_cast<float>(ascent) * scale;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, word[i], pad, 128, perPixel, &w, &h, &xoff, &yoff);
+        if (!sdf) continue;
+        const int left = static_cast<int>(std::lround(static_cast<float>(margin) + starts[i])) + xoff;
+        const int top = static_cast<int>(std::lround(baseline)) + yoff;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int fx = left + x, fy = top + y;
+                if (fx < 0 || fy < 0 || fx >= field.width || fy >= field.height) continue;
+                const float d = (128.0f - static_cast<float>(sdf[y * w + x])) / perPixel;
+                float& cell = field.distance[static_cast<std::size_t>(fy) * static_cast<std::size_t>(field.width) + static_cast<std::size_t>(fx)];
+                cell = std::min(cell, d);
+            }
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return true;
+}
+
+// "Tumblewalk" in white with a thick ink rim and a gold step under it, so it reads on the
+// light and the dark backgrounds of every theme.
+bool WriteLogo(const std::string& folder, const std::string& fontPath) {
+    auto field = std::make_shared<WordField>();
+    if (!SetWord(fontPath, "Tumblewalk", 150.0f, 26, *field)) return false;
+    const Shape letters = [field](V p) { return field->At(p); };
+    const Shape shifted = [field](V p) { return field->At(p - V{0, 9}); };
+    Sprite logo{"logo", field->width, {}, field->height};
+    // The gold step is the rim moved down; the rim is painted over it, the letters over both.
+    logo.layers = {{Grow(shifted, 13), Hex(0xFFC600)},
+                   {Grow(letters, 12), Hex(0x3B2E5A)},
+                   {letters, kWhite},
+                   {Intersect(letters, HalfPlaneY(static_cast<float>(field->height) * 0.5f, true)), Hex(0xFFF4D0, 0.6f)}};
+    return Write(logo, folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: spritegen OUTPUT_FOLDER\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: spritegen OUTPUT_FOLDER [FONT]\n");
         return 2;
     }
+    const std::string font = argc == 3 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     int failures = 0;
     for (const Sprite& sprite : Sprites())
         if (!Write(sprite, argv[1])) ++failures;
+    if (!WriteLogo(argv[1], font)) ++failures;
     return failures == 0 ? 0 : 1;
 }
