@@ -42,6 +42,30 @@ TEST_F(RunController, FirstJumpGoesAlongXAndStartsTheFirstCollapse) {
     EXPECT_EQ(champion->origin, Node(2, 0));
 }
 
+TEST_F(RunController, TheFirstBlockShiversAfterOneAndAHalfSecondsAndFallsAfterThree) {
+    BlockComponent* first = path->GetBlockComponent(Node(0, 0));
+    first->animator = first->gameObject().AddComponent<Animator>();
+    champion->progress = 120;  // a continued champion keeps its progress, a new one has 0
+    pm->isStarted = true;
+    pm->PlayerAction(PlayerInput::step);
+    EXPECT_FALSE(first->isCollapsing) << "only the first action of a run starts it";
+    Settle();
+
+    champion->InitChampionComponent(Node(0, 0), Direction::right);
+    champion->progress = 0;
+    pm->isStarted = false;
+    pm->PlayerAction(PlayerInput::step);
+    ASSERT_TRUE(first->isCollapsing);
+    StepSeconds(app, 1.45);
+    EXPECT_FALSE(first->animator->IsTriggerSet("shivering"));
+    StepSeconds(app, 0.1);
+    EXPECT_TRUE(first->animator->IsTriggerSet("shivering"));
+    StepSeconds(app, 1.4);
+    EXPECT_FALSE(first->isCollapsed);
+    StepSeconds(app, 0.1);
+    EXPECT_TRUE(first->isCollapsed);
+}
+
 TEST_F(RunController, ActionsBeyondTheLookAheadAllowanceAreDropped) {
     ASSERT_EQ(champion->championData.step, 2);
     for (int i = 0; i < 3; ++i) pm->AddActionToQueue(PlayerInput::step);
