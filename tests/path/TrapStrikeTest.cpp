@@ -22,12 +22,6 @@ protected:
         StepFrames(app, 1);
         champion->currentHp = champion->maxHp;
     }
-    std::vector<SoundAsk> AsksFor(const std::string& name) {
-        std::vector<SoundAsk> found;
-        for (const SoundAsk& s : SoundAsks())
-            if (s.name == name) found.push_back(s);
-        return found;
-    }
 };
 
 // --- thorn floor --------------------------------------------------------------------------
