@@ -1,5 +1,8 @@
 // An enemy on the path: its placement, the hits it takes with their labels and sounds, the
 // counter-attack while it lives, and its death.
+#include <algorithm>
+#include <filesystem>
+
 #include "path/EnemyComponent.h"
 #include "path/TrapFixture.h"
 #include "platform/scene/Math.h"
@@ -123,6 +126,48 @@ TEST_F(EnemyTest, PlacementPutsItOnItsParentAndTurnsItsBody) {
         enemy->InitEnemyComponent(Node(3, 2), none);
         EXPECT_LT(AngleBetween(body->transform.rotation(), kIdentity), 0.01f) << ToString(none);
     }
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+using SlimeContent = HazardContent;
+
+TEST_F(SlimeContent, TheShippedSlimeStandsHitsBackAndWobbles) {
+    GameObject* prefab = prefabs->GetEnemyPrefab(EnemyGid::slime);
+    ASSERT_NE(prefab, nullptr);
+    GameObject* container = app.CreateObject("objectContainer");
+    container->transform.localPosition = Node(2, 0).WorldCenter();
+    auto* slime = app.Instantiate(*prefab, container)->GetComponent<EnemyComponent>();
+    ASSERT_NE(slime, nullptr);
+    EXPECT_EQ(slime->gameObject().tag, "Enemy");
+    EXPECT_GE(slime->hp, 2) << "it takes more than one hit";
+    EXPECT_EQ(slime->hp, slime->maxHp);
+    EXPECT_GE(slime->attack, 1);
+    for (const std::string* sfx : {&slime->damageSfx, &slime->deadSfx, &slime->attackSfx})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TW_TEST_SOURCE_DIR) / "assets" / "sounds" /
+                                            (*sfx + ".json")))
+            << *sfx;
+    EXPECT_GT(slime->canvasHudOffset.y, 0.3f) << "its labels float above it";
+
+    slime->InitEnemyComponent(Node(2, 0), Direction::left);
+    EXPECT_EQ(slime->transform().position(), Node(2, 0).WorldCenter());
+    EXPECT_TRUE(slime->TakeDamage(*champion, 1));
+    EXPECT_EQ(AsksFor("enemy_hit").size(), 1u);
+    EXPECT_LT(champion->currentHp, champion->maxHp);
+
+    float smallest = 10.0f, largest = 0.0f;
+    for (int i = 0; i < 72; ++i) {
+        StepFrames(app, 1);
+        const float h = slime->body->transform.localScale.y;
+        smallest = std::min(smallest, h);
+        largest = std::max(largest, h);
+    }
+    EXPECT_GT(largest - smallest, 0.1f);
+    EXPECT_TRUE(app.log().TakeNew().empty());
 }
 
 }  // namespace
