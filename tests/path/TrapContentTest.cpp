@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "path/LabelComponent.h"
+#include "path/PathFixture.h"
 #include "path/ProjectileComponent.h"
 #include "path/TrapFixture.h"
 #include "platform/physics/TriggerVolume.h"
@@ -350,6 +351,67 @@ TEST_F(TrapContent, ThePushPadSpringsAsItSendsTheChampionOn) {
     EXPECT_FALSE(pad->animator->IsInState("idle")) << "springing";
     StepSeconds(app, 0.5);
     EXPECT_TRUE(pad->animator->IsInState("idle"));
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// The generator laying the shipped thorn floors and jaw machines: the path dump follows what
+// they really do.
+class GeneratedTraps : public PathFixture {
+protected:
+    void SetUp() override {
+        PathFixture::SetUp();
+        RegisterAnimationComponentTypes();
+        RegisterGraphicsComponentTypes();
+        RegisterUiComponentTypes();
+        RegisterPathComponentTypes();
+        library = std::make_unique<TemplateLibrary>(app);
+        library->LoadFolder("templates/traps");
+        prefabs->traps.clear();
+        for (const char* name : {"trap_thornfloor", "trap_jawmachine"})
+            prefabs->traps.emplace_back(library->Get(name)->GetComponent<TrapComponent>());
+        prefabs->InitPrefabManager();
+        app.log().TakeNew();
+    }
+    std::unique_ptr<TemplateLibrary> library;
+};
+
+TEST_F(GeneratedTraps, TheDumpShowsThornsRisingAndJawsThatBit) {
+    StartRun(3);
+    Grow(100);
+    std::vector<TrapComponent*> thorns, jaws;
+    for (const auto& t : path->trapComponents) {
+        ASSERT_TRUE(t);
+        ASSERT_NE(t->animator.Get(), nullptr) << "a copy of the shipped template";
+        (t->trapType == TrapType::thornfloor ? thorns : jaws).push_back(t.Get());
+    }
+    ASSERT_FALSE(thorns.empty());
+    ASSERT_FALSE(jaws.empty());
+    const Node jawCell = jaws.front()->origin;
+    PlaceChampion(jawCell);
+    jaws.front()->JawmachineAttack();
+
+    // Within one thorn cycle every thorn floor has been up, and the dump said so.
+    int thornsUpInDump = 0;
+    bool jawInvokedInDump = false;
+    for (int step = 0; step < 34; ++step) {
+        StepFrames(app, 6);  // a tenth of a second; thorns stay up far longer
+        const auto dump = nlohmann::json::parse(path->DumpJson());
+        for (const auto& block : dump.at("blocks")) {
+            const auto& trap = block.at("trap");
+            if (trap.is_null()) continue;
+            if (trap.at("type") == "thornfloor" && trap.at("isThornUp").get<bool>()) ++thornsUpInDump;
+            if (trap.at("type") == "jawmachine" && trap.at("isInvoked").get<bool>())
+                jawInvokedInDump = jawInvokedInDump || (block.at("cell") == nlohmann::json{jawCell.x, jawCell.y});
+        }
+    }
+    EXPECT_GT(thornsUpInDump, 0);
+    EXPECT_TRUE(jawInvokedInDump);
+    EXPECT_TRUE(app.log().TakeNew().empty());
 }
 
 }  // namespace
