@@ -11,6 +11,7 @@
 #include "core/ChampionSetup.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/graphics/VoxelModel.h"
+#include "platform/physics/TriggerVolume.h"
 #include "platform/template/ComponentRegistry.h"
 #include "platform/template/TemplateLibrary.h"
 
@@ -45,6 +46,7 @@ protected:
         RegisterAnimationComponentTypes();
         RegisterComponentType<MeshRenderer>("MeshRenderer");
         RegisterComponentType<ParticleSystem>("ParticleSystem");
+        RegisterComponentType<TriggerVolume>("TriggerVolume");  // arrows meet champions through it
         RegisterChampionComponentTypes();
         library = std::make_unique<TemplateLibrary>(app);
         library->LoadFolder("templates/champions");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/ChampionSetup.h"
 #include "path/LabelComponent.h"
 #include "path/PathFixture.h"
 #include "path/ProjectileComponent.h"
@@ -412,6 +413,65 @@ TEST_F(GeneratedTraps, TheDumpShowsThornsRisingAndJawsThatBit) {
     EXPECT_GT(thornsUpInDump, 0);
     EXPECT_TRUE(jawInvokedInDump);
     EXPECT_TRUE(app.log().TakeNew().empty());
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// Arrows meet the shipped champions: every champion template carries a volume that stands
+// where its figure does, tagged "Champion".
+class ChampionTargets : public HazardContent {
+protected:
+    void SetUp() override {
+        HazardContent::SetUp();
+        RegisterChampionComponentTypes();
+        library->LoadFolder("templates/champions");
+        app.log().TakeNew();
+    }
+};
+
+TEST_F(ChampionTargets, EveryChampionCanBeHitByAnArrow) {
+    int champions = 0;
+    for (const std::string& name : library->Names()) {
+        GameObject* templ = library->Get(name);
+        if (!templ->GetComponent<ChampionComponent>()) continue;
+        ++champions;
+        EXPECT_EQ(templ->tag, "Champion") << name;
+        GameObject* copy = app.Instantiate(*templ);
+        copy->transform.localPosition = Node(3, 3).WorldCenter();
+        const TriggerVolume* volume = copy->GetComponentInChildren<TriggerVolume>();
+        ASSERT_NE(volume, nullptr) << name;
+        EXPECT_EQ(volume->gameObject().tag, "Champion") << name;
+        const TriggerBounds b = volume->WorldBounds();
+        // It covers the height arrows fly at and stays inside the champion's own cell.
+        EXPECT_LE(b.min.y, 0.3f) << name;
+        EXPECT_GE(b.max.y, 0.6f) << name;
+        EXPECT_GE(b.min.x, 3.0f) << name;
+        EXPECT_LE(b.max.x, 4.0f) << name;
+        EXPECT_GE(b.min.z, 3.0f) << name;
+        EXPECT_LE(b.max.z, 4.0f) << name;
+        app.DestroyImmediate(copy);
+    }
+    EXPECT_GE(champions, 20);
+}
+
+TEST_F(ChampionTargets, TheCrossbowsArrowHurtsAShippedChampion) {
+    GameObject* hero = app.Instantiate(*library->Get("champion_kobble"));
+    auto* kobble = hero->GetComponent<ChampionComponent>();
+    kobble->championId = "testy";  // the fixture's catalogue row
+    pm->champion = kobble;
+    kobble->InitChampionComponent(Node(0, 0), Direction::down);
+    app.DestroyImmediate(&champion->gameObject());
+    champion = kobble;
+
+    PlaceTrap(TrapGid::crossbow, Node(0, 4), Direction::down);
+    const int hp = kobble->currentHp;
+    StepSeconds(app, 3.6);  // one shot and its flight
+    EXPECT_EQ(kobble->currentHp, hp - prefabs->GetTrapPrefab(TrapGid::crossbow)->attack);
+    EXPECT_TRUE(app.FindObjectsOfType<ProjectileComponent>().empty());
 }
 
 }  // namespace
