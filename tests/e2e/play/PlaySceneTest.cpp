@@ -144,6 +144,7 @@ TEST(PlayScene, AFallEndsTheRunOnTheGameOverScreen) {
     const json d = DumpsOf(r, 1)[0];
     EXPECT_EQ(d["state"], "gameover");
     EXPECT_EQ(d["champion"]["isDead"], true);
+    EXPECT_EQ(d["tombstones"].size(), 1u) << "a tombstone marks the fall";
     const json& texts = d["texts"];
     EXPECT_EQ(texts["GameOverPanel.text_uppermessage"], "Game");
     EXPECT_EQ(texts["GameOverPanel.text_lowermessage"], "Over");
@@ -188,6 +189,7 @@ TEST(PlayScene, RestartReturnsToTheTitleWithAFreshRunOnceTheTitleHasFadedIn) {
     EXPECT_EQ(d[1]["champion"]["direction"], "down");
     EXPECT_EQ(d[1]["champion"]["isDead"], false);
     EXPECT_EQ(d[1]["hearts"], json::parse(R"(["full", "full", "full"])"));
+    EXPECT_EQ(d[1]["tombstones"], json::array());
     EXPECT_EQ(d[1]["texts"]["MainPanel.text_bestscore"], "<size=50>TOP</size> <size=70>1</size>");
     EXPECT_EQ(d[1]["texts"]["UIManager.text_ticket"], "Ticket 9/5");
 
