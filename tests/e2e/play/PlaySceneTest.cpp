@@ -291,6 +291,18 @@ INSTANTIATE_TEST_SUITE_P(Panels, PlaySceneMenus,
                                            MenuCase{"button_setting", true, "SettingPanel", "setting"}),
                          [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.state); });
 
+// Interface buttons click as they are pressed; the action buttons leave the sound to the
+// champion's own steps.
+TEST(PlayScene, InterfaceButtonsClickAndTheActionButtonsStayQuiet) {
+    const auto d = DumpsOf(Play("ready\nclick MainPanel.button_more\nframes 2\ndump\nclick MainPanel.button_play\n"
+                                "wait 0.6\ndump\ntap step\nwait 0.4\ndump\n"),
+                           3);
+    EXPECT_EQ(SoundsNamed(d[0], "tone"), 1);
+    EXPECT_EQ(SoundsNamed(d[1], "tone"), 1);
+    EXPECT_EQ(SoundsNamed(d[2], "tone"), 0);
+    EXPECT_EQ(d[2]["champion"]["origin"], json::parse("[1, 0]"));
+}
+
 // A scene or clip that names a missing child, field or operation only writes a log line and
 // quietly does nothing, so the whole tour of the scene must leave no such line.
 TEST(PlayScene, TheWholeTourLogsNoContentMistakes) {
@@ -303,7 +315,8 @@ TEST(PlayScene, TheWholeTourLogsNoContentMistakes) {
     std::string mistakes;
     for (const json& line : d["log"]) {
         const std::string text = line;
-        for (const char* sign : {"scenes/", "templates/", "Animator", "no child object", "does not take", "bad reference"})
+        for (const char* sign : {"scenes/", "templates/", "Animator", "no child object", "does not take", "bad reference",
+                                 "do not have button component"})
             if (text.find(sign) != std::string::npos) {
                 mistakes += text + "\n";
                 break;
