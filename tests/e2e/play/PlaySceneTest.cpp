@@ -218,6 +218,17 @@ TEST(PlayScene, AContinueForCoinsRevivesTheChampionAndIsOfferedAgainAtTheNextFal
     EXPECT_EQ(d[2]["wallet"]["coin"], 300);
 }
 
+TEST(PlayScene, AContinueAfterAnAdvertRevivesTheChampionForFree) {
+    const RunResult r = Play(kFall + "click GameOverPanel.button_continuewithad\nwait 1.2\ndump\n");
+    EXPECT_TRUE(Refused(r).empty());
+    const json d = DumpsOf(r, 1)[0];
+    EXPECT_EQ(d["state"], "ready");
+    EXPECT_EQ(d["wallet"]["coin"], 500);
+    EXPECT_EQ(d["champion"]["isDead"], false);
+    ASSERT_EQ(d["adverts"].size(), 1u);
+    EXPECT_EQ(d["adverts"][0]["zone"], "continue");
+}
+
 struct PauseCase {
     const char* name;
     const char* pause;
