@@ -379,3 +379,44 @@ TEST_F(TrapStrike, ALabelIsATrapKindThatDoesNothing) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A lethal strike of each kind, and the death it gives: fire burns, everything else explodes.
+struct LethalCase {
+    TrapType type;
+    Node champion;  // where the strike reaches, for a trap at (5,5) facing up
+    const char* death;
+};
+
+TEST_F(TrapStrike, EachStrikeKillsWithItsOwnKindOfDamage) {
+    const LethalCase cases[] = {
+        {TrapType::thornfloor, Node(5, 5), "dead_explosion"},   {TrapType::axemachine, Node(5, 6), "dead_explosion"},
+        {TrapType::blademachine, Node(4, 4), "dead_explosion"}, {TrapType::jawmachine, Node(5, 5), "dead_explosion"},
+        {TrapType::punchmachine, Node(5, 6), "dead_explosion"}, {TrapType::flamemachine, Node(5, 7), "dead_burn"},
+    };
+    for (const LethalCase& c : cases) {
+        champion->InitChampionComponent(c.champion, Direction::up);
+        champion->currentHp = 1;
+        TrapComponent* trap = MakeTrap(c.type, Node(5, 5), Direction::up);
+        switch (c.type) {
+            case TrapType::thornfloor: trap->SetThornUp(1); break;
+            case TrapType::axemachine: trap->AxemachineAttack(1); break;
+            case TrapType::blademachine: trap->BlademachineAttack(); break;
+            case TrapType::jawmachine: trap->JawmachineAttack(); break;
+            case TrapType::punchmachine: trap->PunchmachineAttack(); break;
+            default: trap->FlamemachineAttack(); break;
+        }
+        EXPECT_TRUE(champion->isDead) << ToString(c.type);
+        EXPECT_TRUE(champion->animator->IsTriggerSet(c.death)) << ToString(c.type);
+        const std::vector<Node> stones = Tombstones();
+        EXPECT_NE(std::find(stones.begin(), stones.end(), c.champion), stones.end()) << ToString(c.type);
+        champion->animator->ResetTrigger(c.death);
+        app.DestroyImmediate(&trap->gameObject());
+        StepFrames(app, 1);
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
