@@ -97,15 +97,16 @@ void CanvasHud::Init(glm::vec3 position, const std::string& message, glm::vec3 l
     auto* rect = gameObject().GetComponent<RectTransform>();
     if (!camera || !rect) return;
     const glm::vec3 screen = camera->WorldToScreenPoint(position + worldOffset + localOffset);
-    // Screen pixels to the parent's canvas units; the label is placed once and stays.
+    // Screen pixels to the parent's canvas units; the label is placed once and stays. A
+    // container without a rectangle of its own fills its parent, so its node is asked for.
     GameObject* parent = gameObject().parent();
-    auto* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
-    const auto area = parentRect ? parentRect->ScreenRect() : std::nullopt;
+    const auto node = parent ? NodeOf(*parent, CurrentScreenSize()) : std::nullopt;
     float scale = 1.0f;
     glm::vec2 origin(0.0f);
-    if (area && parentRect->rectSize().x > 0.0f) {
-        scale = area->width / parentRect->rectSize().x;
-        origin = {area->x, area->y};
+    if (node && node->scale.x > 0.0f) {
+        scale = node->scale.x;
+        const UiRect area = node->Screen();
+        origin = {area.x, area.y};
     }
     rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
     rect->anchoredPosition = (glm::vec2(screen.x, screen.y) - origin) / scale + glm::vec2(screenOffset);
