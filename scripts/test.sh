@@ -7,7 +7,6 @@ bash "$root/scripts/install-deps.sh"
 dir="$root/build/test"
 bash "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BUILD_BENCH=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs="$(nproc 2>/dev/null || echo 2)"
 run() { ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; }

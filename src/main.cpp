@@ -13,11 +13,15 @@
 #include "data/StartupHooks.h"
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
+#include "platform/app/LeakSuppressions.h"
 #include "platform/runner/CommandLine.h"
 #include "platform/runner/ScenarioRunner.h"
 #include "platform/render/HeadlessPictureHost.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/app/GameLoop.h"
+
+// Asked for by the leak checker of sanitized builds; unused otherwise.
+extern "C" const char* __lsan_default_suppressions() { return tw::kLeakSuppressions; }
 
 namespace {
 
