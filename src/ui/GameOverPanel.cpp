@@ -26,18 +26,13 @@
 #include "ui/MainPanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
+#include "ui/WidgetHelpers.h"
 
 namespace tw {
 
 namespace {
-void Trigger(const Ref<Animator>& a, const char* t) {
-    if (a) a->SetTrigger(t);
-}
 void Show(const Ref<GameObject>& o, bool show) {
     if (o) o->SetActive(show);
-}
-void SetText(const Ref<Text>& t, const std::string& s) {
-    if (t) t->text = s;
 }
 // The background image of a button takes the offer's colour.
 void SetButtonColor(const Ref<Button>& b, Color c) {

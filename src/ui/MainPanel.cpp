@@ -21,15 +21,13 @@
 #include "ui/GachaPanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
+#include "ui/WidgetHelpers.h"
 
 namespace tw {
 
 std::string BestScoreText(int best) { return "<size=50>TOP</size> <size=70>" + std::to_string(best) + "</size>"; }
 
 namespace {
-void Trigger(const Ref<Animator>& a, const char* t) {
-    if (a) a->SetTrigger(t);
-}
 template <class F>
 void OnClick(const Ref<Button>& button, MainPanel* panel, F action) {
     if (!button) return;

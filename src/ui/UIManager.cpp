@@ -25,17 +25,9 @@
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/ObtainPanel.h"
+#include "ui/WidgetHelpers.h"
 
 namespace tw {
-
-namespace {
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->text = value;
-}
-void Trigger(const Ref<Animator>& animator, const char* trigger) {
-    if (animator) animator->SetTrigger(trigger);
-}
-}  // namespace
 
 std::string FormatRunTime(float seconds) {
     // To the nearest millisecond first, so a time a float hair short of 65.25 (as sums of
