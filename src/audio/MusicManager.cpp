@@ -1,11 +1,9 @@
 #include "audio/MusicManager.h"
 
+#include "audio/SoundManager.h"
 #include "data/Preferences.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/DevLog.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace tw {
 
@@ -23,7 +21,8 @@ void MusicManager::Start() {
     if (playOnStart) Play();
 }
 
-float MusicManager::ScaleVolume(float v) { return std::clamp(std::pow(std::max(v, 0.0f), 1.414f), 0.0f, 1.0f); }
+// The same loudness curve as the sound effects.
+float MusicManager::ScaleVolume(float v) { return SoundManager::ScaleVolume(v); }
 
 void MusicManager::SetVolumeProperty(float value) {
     SetVolume(value);
