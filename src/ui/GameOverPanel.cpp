@@ -92,7 +92,10 @@ void GameOverPanel::Awake() {
         p.HandOver();
     });
     on(button_coindouble, [](GameOverPanel& p) { p.OnCoinDoubleButtonClick(); });
+    InstallDeathCaption();
 }
+
+void GameOverPanel::OnDestroy() { ClearDeathCaption(); }
 
 // The menu and the HUD's top bar slide away when another panel takes over.
 void GameOverPanel::HandOver() {
@@ -110,6 +113,14 @@ void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout");
 void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {
     SetText(text_uppermessage, upperMessage);
     SetText(text_lowermessage, lowerMessage);
+}
+
+void GameOverPanel::InstallDeathCaption() {
+    InstallDeathCaptionSource([self = Ref<GameOverPanel>(this)]() -> std::pair<const CameraController*, const Text*> {
+        if (!self) return {nullptr, nullptr};
+        PlayManager* pm = self->pm_.get();
+        return {pm ? pm->cameraController.Get() : nullptr, self->deathMessage.Get()};
+    });
 }
 
 void GameOverPanel::InitLabels() {

@@ -67,9 +67,12 @@ public:
     void OnEndGameButtonClick();
 
     void Awake() override;
+    void OnDestroy() override;
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // The caption's canvas, drawn into the death camera's picture only.
+    void InstallDeathCaption();
     Sequence CaptureSequence();
     Sequence ShareSequence();
     void HandOver();

@@ -62,12 +62,22 @@ const std::vector<std::string_view>& TextAnchorNames() {
     return names;
 }
 
+namespace {
+void Emit(const UiVisit& at, UiDrawList& list) {
+    if (const Image* image = at.object.GetComponent<Image>(); Drawn(image)) EmitImage(*image, at, list);
+    if (const Text* text = at.object.GetComponent<Text>(); Drawn(text)) EmitText(*text, at, list);
+}
+}  // namespace
+
 UiDrawList CollectUiDrawList(glm::vec2 screenSize) {
     UiDrawList list;
-    WalkUi(screenSize, [&list](const UiVisit& at) {
-        if (const Image* image = at.object.GetComponent<Image>(); Drawn(image)) EmitImage(*image, at, list);
-        if (const Text* text = at.object.GetComponent<Text>(); Drawn(text)) EmitText(*text, at, list);
-    });
+    WalkUi(screenSize, [&list](const UiVisit& at) { Emit(at, list); });
+    return list;
+}
+
+UiDrawList CollectCanvasDrawList(const Canvas& canvas, glm::vec2 pictureSize) {
+    UiDrawList list;
+    WalkCanvas(canvas, pictureSize, [&list](const UiVisit& at) { Emit(at, list); });
     return list;
 }
 

@@ -60,4 +60,8 @@ struct UiDrawList {
 // The draw list of every active canvas of the running app, for a screen of this size.
 UiDrawList CollectUiDrawList(glm::vec2 screenSize);
 
+class Canvas;
+// The draw list of one canvas alone, enabled or not, for a picture of this size.
+UiDrawList CollectCanvasDrawList(const Canvas& canvas, glm::vec2 pictureSize);
+
 }  // namespace tw

@@ -59,16 +59,18 @@ std::vector<Canvas*> RootCanvasesInOrder() {
     return canvases;
 }
 
+void WalkCanvas(const Canvas& canvas, glm::vec2 screenSize, const std::function<void(const UiVisit&)>& visit) {
+    const Canvas::ScreenLayout layout = canvas.Layout(screenSize);
+    const std::optional<UiRect> clip = layout.pillarboxed ? std::optional<UiRect>(layout.area) : std::nullopt;
+    // The group above the canvas object still fades it.
+    GroupState above;
+    if (const GameObject* parent = canvas.gameObject().parent()) above = GroupStateOf(*parent);
+    Walker walker{visit, canvas};
+    walker.Visit(canvas.gameObject(), canvas.RootNode(screenSize), above, clip);
+}
+
 void WalkUi(glm::vec2 screenSize, const std::function<void(const UiVisit&)>& visit) {
-    for (Canvas* canvas : RootCanvasesInOrder()) {
-        const Canvas::ScreenLayout layout = canvas->Layout(screenSize);
-        const std::optional<UiRect> clip = layout.pillarboxed ? std::optional<UiRect>(layout.area) : std::nullopt;
-        // The group above the canvas object still fades it.
-        GroupState above;
-        if (const GameObject* parent = canvas->gameObject().parent()) above = GroupStateOf(*parent);
-        Walker walker{visit, *canvas};
-        walker.Visit(canvas->gameObject(), canvas->RootNode(screenSize), above, clip);
-    }
+    for (Canvas* canvas : RootCanvasesInOrder()) WalkCanvas(*canvas, screenSize, visit);
 }
 
 }  // namespace tw

@@ -29,6 +29,9 @@ std::vector<Canvas*> RootCanvasesInOrder();
 // Visits every active object under those canvases, parents before children, earlier
 // siblings before later ones; layout groups are arranged before their children are placed.
 void WalkUi(glm::vec2 screenSize, const std::function<void(const UiVisit&)>& visit);
+// The same walk over one root canvas, enabled or not (a canvas drawn only into a camera's
+// picture stays disabled for the screen).
+void WalkCanvas(const Canvas& canvas, glm::vec2 screenSize, const std::function<void(const UiVisit&)>& visit);
 
 // The overlap of two rectangles; none when they do not overlap.
 std::optional<UiRect> Intersect(const UiRect& a, const UiRect& b);
