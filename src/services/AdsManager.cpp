@@ -9,6 +9,12 @@
 
 namespace tw {
 
+bool LogAdvertResult(std::string_view callback, AdvertResult result) {
+    const char* text = result == AdvertResult::finished ? "ad finished" : ToString(result);
+    Log(std::string(callback) + " : " + text);
+    return result == AdvertResult::finished;
+}
+
 void AdsManager::InitAdsManager() {
     Log("AdsManager.InitAdsManager()");
     gameId = androidGameId;
@@ -16,24 +22,28 @@ void AdsManager::InitAdsManager() {
     initialized_ = true;  // the stand-in service is supported everywhere
 }
 
-bool AdsManager::IsReady() const {
-    const Simulation& sim = CurrentSimulation();
-    return initialized_ && sim.IsReady(sim.defaultZone);
+namespace {
+// An empty zone name asks the service's default zone.
+std::string ServiceZone(const std::string& zone) { return zone.empty() ? CurrentSimulation().defaultZone : zone; }
+}  // namespace
+
+bool AdsManager::ZoneReady(const std::string& zone) const {
+    return initialized_ && CurrentSimulation().IsReady(ServiceZone(zone));
 }
+
+bool AdsManager::IsReady() const { return ZoneReady(""); }
 
 bool AdsManager::IsAdvertisementReady(const std::string& zone) {
     Log("AdsManager.IsAdvertisementReady(" + zone + ")");
-    const Simulation& sim = CurrentSimulation();
-    return initialized_ && sim.IsReady(zone.empty() ? sim.defaultZone : zone);
+    return ZoneReady(zone);
 }
 
 void AdsManager::ShowAd(ShowOptions showOptions, std::string zone) {
     Log("AdsManager.ShowAd(" + zone + ")");
     const int n = PlayerManager::Instance() ? PlayerManager::Instance()->AddToStatistic("adsCount", 1) : 0;
     Log("adsCount: " + std::to_string(n));
-    const Simulation& sim = CurrentSimulation();
-    const std::string asked = zone.empty() ? sim.defaultZone : zone;
-    if (!initialized_ || !sim.IsReady(asked)) {
+    const std::string asked = ServiceZone(zone);
+    if (!ZoneReady(zone)) {
         Log("Ad is not ready(" + zone + ")");
         RecordAdvert(asked, false, nullptr);
         return;

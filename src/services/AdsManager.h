@@ -4,6 +4,7 @@
 // the result the scripted simulation sets, finished by default.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/app/Singleton.h"
 #include "platform/runner/Simulation.h"
@@ -13,6 +14,10 @@ namespace tw {
 struct ShowOptions {
     std::function<void(AdvertResult)> resultCallback;
 };
+
+// Writes a result callback's log line ("<callback> : failed", ": skipped", ": ad finished");
+// true when the advert was watched to the end, the one result that earns the reward.
+bool LogAdvertResult(std::string_view callback, AdvertResult result);
 
 class AdsManager final : public Singleton<AdsManager> {
 public:
@@ -31,6 +36,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    bool ZoneReady(const std::string& zone) const;
     Sequence ShowHelper(ShowOptions showOptions, std::string zone);
     Sequence WaitForAd();
     bool initialized_ = false;

@@ -9,6 +9,7 @@
 #include "core/ChampionComponent.h"
 #include "data/AchievementType.h"
 #include "data/GameManager.h"
+#include "data/LocalDateTime.h"
 #include "data/PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
@@ -42,7 +43,7 @@ void SetButtonColor(const Ref<Button>& b, Color c) {
 long long SecondsSinceLastGift() {
     PlayerManager* player = PlayerManager::Instance();
     if (!player) return 0;
-    const auto now = std::chrono::time_point_cast<std::chrono::seconds>(App::Current().WallClock());
+    const auto now = ToLocalDateTime(App::Current().WallClock());
     return (now - player->GetLastGiftDateTimeFromDB()).count();
 }
 }  // namespace
@@ -207,14 +208,7 @@ void GameOverPanel::OnContinueButtonClick(ContinueType continueType) {
     if (!ads) return;
     ShowOptions options;
     options.resultCallback = [ref = Ref<PlayManager>(pm)](AdvertResult result) {
-        switch (result) {
-            case AdvertResult::failed: Log("ContinueWithAdsCallBack : failed"); break;
-            case AdvertResult::skipped: Log("ContinueWithAdsCallBack : skipped"); break;
-            case AdvertResult::finished:
-                Log("ContinueWithAdsCallBack : ad finished");
-                if (ref) ref->ContinueGame(ContinueType::ads);
-                break;
-        }
+        if (LogAdvertResult("ContinueWithAdsCallBack", result) && ref) ref->ContinueGame(ContinueType::ads);
     };
     ads->ShowAd(std::move(options), "continue");
 }
@@ -225,16 +219,11 @@ void GameOverPanel::OnGiftButtonClick() {
     AdsManager* ads = AdsManager::Instance();
     if (!player) return;
     // The gift is spent before the advert plays, whatever its result.
-    player->SetLastGiftDateTimeFromDB(std::chrono::time_point_cast<std::chrono::seconds>(App::Current().WallClock()));
+    player->SetLastGiftDateTimeFromDB(ToLocalDateTime(App::Current().WallClock()));
     if (!ads) return;
     ShowOptions options;
     options.resultCallback = [self = Ref<GameOverPanel>(this)](AdvertResult result) {
-        switch (result) {
-            case AdvertResult::failed: Log("GiftWithAdsCallBack : failed"); return;
-            case AdvertResult::skipped: Log("GiftWithAdsCallBack : skipped"); return;
-            case AdvertResult::finished: break;
-        }
-        Log("GiftWithAdsCallBack : ad finished");
+        if (!LogAdvertResult("GiftWithAdsCallBack", result)) return;
         if (!self) return;
         const int value = 10 * Random::Range(5, 15);
         PlayerManager* p = PlayerManager::Instance();
@@ -253,12 +242,7 @@ void GameOverPanel::OnCoinDoubleButtonClick() {
     if (!ads) return;
     ShowOptions options;
     options.resultCallback = [self = Ref<GameOverPanel>(this)](AdvertResult result) {
-        switch (result) {
-            case AdvertResult::failed: Log("CoinDoubleWithAdsCallBack : failed"); return;
-            case AdvertResult::skipped: Log("CoinDoubleWithAdsCallBack : skipped"); return;
-            case AdvertResult::finished: break;
-        }
-        Log("CoinDoubleWithAdsCallBack : ad finished");
+        if (!LogAdvertResult("CoinDoubleWithAdsCallBack", result)) return;
         PlayManager* pm = self ? self->pm_.get() : nullptr;
         PlayerManager* p = PlayerManager::Instance();
         if (!pm || !p) return;
