@@ -92,11 +92,11 @@ std::optional<int> ScenarioRunner::Error(const std::string& message) {
 
 bool ScenarioRunner::QuitSeen() {
     if (!app_.quitRequested()) return false;
-    if (!quitPrinted_) PrintLine(R"({"event":"quit"})");
-    quitPrinted_ = true;
+    Quit();
     return true;
 }
 
+// The quit line is printed once, however the run ends.
 std::optional<int> ScenarioRunner::Quit() {
     if (!quitPrinted_) PrintLine(R"({"event":"quit"})");
     quitPrinted_ = true;
