@@ -41,6 +41,7 @@ struct AppConfig {
     std::optional<std::uint64_t> seed;  // seeds every random source; none: the clock
     bool headless = true;
     std::string firstScene = "startup";
+    std::string mapFile;  // --map: a section file the game starts its test mode with
 };
 
 // Desktop-side services; the defaults do nothing and report failure. Backends and the

@@ -16,12 +16,13 @@ bool KnownPlatform(const std::string& name) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME]\n"
+    return "usage: tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--map FILE]\n"
            "  --headless       run with no window or audio device, driven by a script\n"
            "  --script FILE    commands to run ('-' for standard input)\n"
            "  --seed N         seed every random source\n"
            "  --data-dir DIR   keep the player's data in DIR (cache in DIR/cache)\n"
-           "  --platform NAME  linux, windows, macos, android or ios\n";
+           "  --platform NAME  linux, windows, macos, android or ios\n"
+           "  --map FILE       start in the test mode, playing that section file (a Tiled map)\n";
 }
 
 LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
@@ -57,6 +58,11 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (auto v = value("a platform name")) {
                 if (!KnownPlatform(*v)) o.error = "unknown platform '" + *v + "'";
                 o.platform = *v;
+            }
+        } else if (a == "--map") {
+            if (auto v = value("a section file")) {
+                if (v->empty()) o.error = "--map needs a section file";
+                o.mapFile = *v;
             }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
