@@ -4,6 +4,8 @@
 // come from the shipped animation files), and it steps, jumps or waits so that it never
 // stands where a strike, a bite, a fall or an arrow is due.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -81,7 +83,7 @@ public:
         run_.Send("click MainPanel.button_freeplay");
         run_.Send("wait 0.6");
         int startHp = -1;
-        for (int guard = 0; guard < 20000; ++guard) {
+        for (int guard = 0; guard < 3000; ++guard) {
             auto dump = run_.Dump();
             if (!dump) {
                 o.why = "the program ended";
@@ -114,7 +116,10 @@ public:
                 run_.Send("frames 1");
                 continue;
             }
-            run_.Send(Decide(d, here));
+            const std::string decision = Decide(d, here);
+            if (std::getenv("TW_SCRIPTED_TRACE")) std::fprintf(stderr, "%s %d %s\n", d["frame"].dump().c_str(), here, decision.c_str());
+            run_.Send(decision);
+            if (decision.rfind("tap", 0) == 0) run_.Send("frames 1");  // a tap acts in the next frame
         }
         o.why = "too many decisions";
         return o;
@@ -238,7 +243,7 @@ private:
         if (stepOk) return waits_ = 0, "tap step";
         if (jumpOk) return waits_ = 0, "tap jump";
         // Standing on a block that is about to fall or be struck: go on whatever comes.
-        if (!hereSafe || waits_ > 150) {
+        if (!hereSafe || waits_ > 60) {
             waits_ = 0;
             const bool nextLandable = here + 1 < static_cast<int>(blocks_.size()) &&
                                       !Unlandable(blocks_[static_cast<std::size_t>(here + 1)]);
