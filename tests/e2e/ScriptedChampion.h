@@ -83,7 +83,7 @@ public:
         run_.Send("click MainPanel.button_freeplay");
         run_.Send("wait 0.6");
         int startHp = -1;
-        for (int guard = 0; guard < 3000; ++guard) {
+        for (int guard = 0; guard < 20000; ++guard) {
             auto dump = run_.Dump();
             if (!dump) {
                 o.why = "the program ended";
@@ -117,7 +117,7 @@ public:
                 continue;
             }
             const std::string decision = Decide(d, here);
-            if (std::getenv("TW_SCRIPTED_TRACE")) std::fprintf(stderr, "%s %d %s\n", d["frame"].dump().c_str(), here, decision.c_str());
+            if (std::getenv("TW_SCRIPTED_TRACE")) std::fprintf(stderr, "%s %d %s hp %d\n", d["frame"].dump().c_str(), here, decision.c_str(), champion["currentHp"].get<int>());
             run_.Send(decision);
             if (decision.rfind("tap", 0) == 0) run_.Send("frames 1");  // a tap acts in the next frame
         }
@@ -199,8 +199,8 @@ private:
                         return true;
                     if (call.rfind("AxemachineAttack(", 0) == 0 && hits(AxeCell(b, call), at, at)) return true;
                     if (call == "CrossbowAttack")
-                        for (int k = 1; k <= 25; ++k)
-                            if (hits(Plus(b.cell, ahead, k), at + (k - 1.2) / 5.0, at + (k + 0.2) / 5.0)) return true;
+                        for (int k = 0; k <= 25; ++k)
+                            if (hits(Plus(b.cell, ahead, k), at + (k - 3.0) / 5.0, at + (k + 2.0) / 5.0)) return true;
                 }
             }
         }
@@ -236,8 +236,11 @@ private:
         const double stay = 0.3;
         const bool canJump = here + 2 < static_cast<int>(blocks_.size()) &&
                              blocks_[static_cast<std::size_t>(here + 2)].cell == Plus(origin, Offset(heading), 2);
-        const bool stepOk = here + 1 < static_cast<int>(blocks_.size()) && SafeLanding(here + 1, speed, stay, speed);
-        const bool jumpOk = canJump && SafeLanding(here + 2, 1.5 * speed, stay, speed);
+        // Early in a move the body is still near the cell it leaves.
+        const bool leaveOk = !Struck(origin, 0.0, 0.6 * speed);
+        const bool stepOk = leaveOk && here + 1 < static_cast<int>(blocks_.size()) &&
+                            SafeLanding(here + 1, speed, stay, speed);
+        const bool jumpOk = leaveOk && canJump && SafeLanding(here + 2, 1.5 * speed, stay, speed);
         const bool hereSafe = !Struck(origin, 0.0, 0.25);
         ++waits_;
         if (stepOk) return waits_ = 0, "tap step";
