@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
     config.dataDir = options.dataDir;
     config.platform = options.platform;
     config.dev = options.dev;
+    // A file of the working folder is kept as an absolute path, since the map field
+    // remembers it for later launches; anything else names a shipped section.
+    config.mapFile = options.mapFile;
+    if (std::error_code ec; !options.mapFile.empty() && std::filesystem::is_regular_file(options.mapFile, ec))
+        config.mapFile = std::filesystem::absolute(options.mapFile, ec).string();
     try {
         tw::App app(config);
         for (const std::string& folder : {app.persistentDataPath(), app.temporaryCachePath()})

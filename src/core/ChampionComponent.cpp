@@ -9,6 +9,7 @@
 #include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
 #include "path/BlockComponent.h"
+#include "path/EnemyComponent.h"
 #include "path/ItemComponent.h"
 #include "path/MagmaComponent.h"
 #include "path/NewPathManager.h"
@@ -270,6 +271,8 @@ void ChampionComponent::OnMoveComplete(Node beforeNode, Node afterNode, MoveType
         LandOnTerrain(*path, *landing);
         progress = landing->blockData.progress;
         TriggerTrap(*path, beforeNode);
+        EnemyComponent::MeetChampion(*landing, *this, moveType == MoveType::jump);
+        if (landing->terrainGid == TerrainGid::finish) pm->ClearGame();
 
         if (delta >= 1) champion_links::UpdateScoreUI(*pm, pm->score);
     }

@@ -59,6 +59,11 @@ PlayManager* PlayManagerLink::get() {
 // --- scene start -------------------------------------------------------------
 
 void PlayManager::Awake() {
+    // --map FILE: straight into the test mode with that file.
+    if (const std::string& launchMap = App::Current().config().mapFile; !launchMap.empty()) {
+        GameManager::SetPlayMode(PlayMode::test);
+        GameManager::SetLastTestMapFile(launchMap);
+    }
     if (mainPanel) mainPanel->SetMapFile(GameManager::GetLastTestMapFile());
     championId = GameManager::GetLastPlayChampion();
     RepositoryManager* repository = RepositoryManager::Instance();
@@ -66,7 +71,7 @@ void PlayManager::Awake() {
         championId = "kobble";
         GameManager::SetLastPlayChampion("kobble");
     }
-    playMode = PlayMode::infinity;
+    playMode = GameManager::GetPlayMode();  // the mode the player chose last
     if (repository && GameManager::Instance())
         if (auto row = repository->GetChampionData(championId))
             if (const Theme* theme = GameManager::Instance()->GetTheme(row->theme)) SetTheme(*theme);
@@ -78,6 +83,7 @@ void PlayManager::Awake() {
     if (mainPanel) {
         mainPanel->gameObject().SetActive(true);
         mainPanel->InitMainPanel();
+        mainPanel->ShowPlayMode(playMode);
     }
     for (Component* panel : std::initializer_list<Component*>{settingPanel.Get(), championPanel.Get(), gotchaPanel.Get(),
                                                               obtainPanel.Get(), pausePanel.Get(), gameOverPanel.Get()})
@@ -110,9 +116,11 @@ void PlayManager::Update() {
 }
 
 void PlayManager::FixedUpdate() {
-    if (playMode != PlayMode::infinity || playSceneState != PlaySceneState::play) return;
+    if (playSceneState != PlaySceneState::play) return;
+    // Every mode keeps the run's time (a cleared campaign's bonus is paid by it); only the
+    // endless run shows it.
     time += Time::fixedDeltaTime();
-    if (uiManager) uiManager->UpdateTimer(time);
+    if (playMode == PlayMode::infinity && uiManager) uiManager->UpdateTimer(time);
 }
 
 void PlayManager::OnApplicationFocus(bool hasFocus) {
@@ -309,6 +317,14 @@ void PlayManager::GameOver(std::string upperMessage, std::string lowerMessage) {
     if (gameOverPanel) gameOverPanel->SetMessage(upperMessage, lowerMessage);
 }
 
+void PlayManager::ClearGame() {
+    if (isClear || !champion || champion->isDead) return;
+    isClear = true;
+    actionQueue.clear();
+    if (newPathManager) newPathManager->StopCollapse();
+    GameOver("Campaign", "Clear");
+}
+
 Sequence PlayManager::TicketAds() {
     co_await WaitForSeconds(1.5f);
     AdsManager* ads = AdsManager::Instance();
@@ -374,6 +390,12 @@ Sequence PlayManager::GameOverHelper(float delay) {
         gameOverPanel->SetScoreLabel(score);
         gameOverPanel->InitLabels();
         gameOverPanel->ShowGameOverPanel();
+        // A cleared run has nothing to continue; the card leaves once the panel is up.
+        if (isClear && gameOverPanel->animator_continue) {
+            co_await NextFrame();
+            if (gameOverPanel && gameOverPanel->animator_continue)
+                gameOverPanel->animator_continue->SetTrigger("slideout");
+        }
     }
 }
 

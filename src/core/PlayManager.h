@@ -89,6 +89,8 @@ public:
     Node GetNextNode(const ChampionComponent& c, PlayerInput input, bool isFirstStep) const;
     void ContinueGame(ContinueType continueType);
     void GameOver(std::string upperMessage, std::string lowerMessage);
+    // The champion reached the campaign's finish: the run ends as a clear.
+    void ClearGame();
     void TicketWithAdsCallBack(AdvertResult result);
     void SetTheme(const Theme& theme);
     void MakeTombstone(Node origin, float delay);

@@ -89,8 +89,8 @@ std::string AchievementsJson() {
 
 std::string PrefsJson() {
     json prefs = json::object();
-    for (const auto& [key, value] : Prefs().Entries())
-        std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : Prefs().Entries())
+        std::visit([&prefs, &key = entry.first](const auto& v) { prefs[key] = v; }, entry.second);
     return prefs.dump();
 }
 

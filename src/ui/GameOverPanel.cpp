@@ -11,6 +11,7 @@
 #include "data/GameManager.h"
 #include "data/LocalDateTime.h"
 #include "data/PlayerManager.h"
+#include "path/MapManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
@@ -156,11 +157,18 @@ void GameOverPanel::InitLabels() {
     Show(label_gift, !doubleOffered);
 }
 
+int ClearBonus(PlayMode playMode, bool isClear, float time) {
+    const MapManager* maps = MapManager::Instance();
+    if (playMode != PlayMode::campaign || !isClear || !maps) return 0;
+    // Ten seconds a campaign section; what is left over pays ten points a second.
+    const double left = static_cast<double>(maps->campaign.size()) * 10.0 - static_cast<double>(time);
+    return left > 0.0 ? static_cast<int>(left) * 10 : 0;
+}
+
 void GameOverPanel::SetScoreLabel(int score) {
     PlayManager* pm = pm_.get();
     if (!pm) return;
-    // Cleared campaigns earn a time bonus; the game runs only endless runs for now.
-    const int bonus = 0;
+    const int bonus = ClearBonus(pm->playMode, pm->isClear, pm->time);
     SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
     if (GPGSManager* s = GPGSManager::Instance()) s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
     const bool isNew = GameManager::SetBestScore(pm->playMode, pm->championId, score);

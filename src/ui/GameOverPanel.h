@@ -83,5 +83,8 @@ private:
 std::string GachaOfferText(int coins, int price);
 // Minutes left until the gift, from the whole seconds since the last one.
 std::string GiftTimeText(long long elapsedSeconds, int giftTime);
+// The time bonus of a cleared campaign run: ten points for every second left of ten
+// seconds a campaign section; 0 in other modes and for runs that did not clear.
+int ClearBonus(PlayMode playMode, bool isClear, float time);
 
 }  // namespace tw

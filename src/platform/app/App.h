@@ -42,6 +42,7 @@ struct AppConfig {
     bool headless = true;
     bool dev = false;  // developer-only widgets are shown
     std::string firstScene = "startup";
+    std::string mapFile;  // --map: a section file the game starts its test mode with
 };
 
 // Desktop-side services; the defaults do nothing and report failure. Backends and the
