@@ -142,12 +142,7 @@ void ChampionPanel::OnBackButtonClick() {
     PlayManager* pm = pm_.get();
     if (from == PlaySceneState::gameover) {
         CloseChampionPanel();
-        if (pm && pm->gameOverPanel) {
-            pm->gameOverPanel->ShowGameOverPanel();
-            Trigger(pm->gameOverPanel->animator_menu, "slidein");
-            Trigger(pm->gameOverPanel->animator_labels, "slidein");
-        }
-        if (pm && pm->uiManager) Trigger(pm->uiManager->animator_toppanel, "slidein");
+        if (pm && pm->gameOverPanel) pm->gameOverPanel->ShowGameOverPanelAgain();
     } else if (from == PlaySceneState::main) {
         CloseChampionPanel();
         if (pm && pm->mainPanel) pm->mainPanel->FastIn();

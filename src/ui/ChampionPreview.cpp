@@ -15,16 +15,9 @@ namespace tw {
 
 void ChampionPreview::Awake() { EnsureChampionMaterials(); }
 
-void ChampionPreview::SetRenderersMaterial(const std::string& materialName) {
-    if (materialName.empty()) return;
-    const MaterialPtr material = GetMaterial(materialName);
-    for (const Ref<MeshRenderer>& r : championRenderer)
-        if (MeshRenderer* renderer = r.Get()) renderer->SetAllMaterials(material);
-}
-
-void ChampionPreview::SetOriginalMaterial() { SetRenderersMaterial(haveMaterial); }
-void ChampionPreview::SetNotHaveMaterial() { SetRenderersMaterial(notHaveMaterial); }
-void ChampionPreview::SetHiddenMaterial() { SetRenderersMaterial(hiddenMaterial); }
+void ChampionPreview::SetOriginalMaterial() { SetMaterialOfAll(championRenderer, haveMaterial); }
+void ChampionPreview::SetNotHaveMaterial() { SetMaterialOfAll(championRenderer, notHaveMaterial); }
+void ChampionPreview::SetHiddenMaterial() { SetMaterialOfAll(championRenderer, hiddenMaterial); }
 
 void ChampionPreview::StopScaling() {
     StopSequence(scaleDown_);

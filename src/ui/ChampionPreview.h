@@ -61,7 +61,6 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    void SetRenderersMaterial(const std::string& materialName);
     Sequence ScaleTo(float target);
     void StopScaling();
 

@@ -79,12 +79,7 @@ void ObtainPanel::OnBackButtonClick() {
         if (pm && pm->championPanel) pm->championPanel->OpenChampionPanel(pm->championPanel->from, {});
     } else if (from == PlaySceneState::gacha) {
         CloseObtainPanel();
-        if (pm && pm->gameOverPanel) {
-            pm->gameOverPanel->ShowGameOverPanel();
-            Trigger(pm->gameOverPanel->animator_menu, "slidein");
-            Trigger(pm->gameOverPanel->animator_labels, "slidein");
-        }
-        if (pm && pm->uiManager) Trigger(pm->uiManager->animator_toppanel, "slidein");
+        if (pm && pm->gameOverPanel) pm->gameOverPanel->ShowGameOverPanelAgain();
         if (pm) pm->playSceneState = PlaySceneState::gameover;
     }
 }
