@@ -435,10 +435,7 @@ Sequence ChampionComponent::DamageEffectCo(float blinkTime) {
 }
 
 void ChampionComponent::SetRenderersMaterial(const std::string& materialName) {
-    if (materialName.empty()) return;
-    const MaterialPtr material = GetMaterial(materialName);
-    for (const Ref<MeshRenderer>& r : bodyRenderer)
-        if (MeshRenderer* renderer = r.Get()) renderer->SetAllMaterials(material);
+    SetMaterialOfAll(bodyRenderer, materialName);
 }
 
 void ChampionComponent::SetDamageMaterial() { SetRenderersMaterial(damagedMaterial); }

@@ -110,6 +110,13 @@ void GameOverPanel::ShowGameOverPanel() {
     Trigger(animator_labels, "reset");
 }
 
+void GameOverPanel::ShowGameOverPanelAgain() {
+    ShowGameOverPanel();
+    Trigger(animator_menu, "slidein");
+    Trigger(animator_labels, "slidein");
+    if (PlayManager* pm = pm_.get(); pm && pm->uiManager) Trigger(pm->uiManager->animator_toppanel, "slidein");
+}
+
 void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout"); }
 
 void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {

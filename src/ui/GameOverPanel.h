@@ -55,6 +55,9 @@ public:
     Ref<Text> deathMessage;
 
     void ShowGameOverPanel();
+    // Back from a panel opened over it: the panel shows again, its menu, its offers and the
+    // HUD's top bar slide back in.
+    void ShowGameOverPanelAgain();
     void HideGameOverPanel();
     void InitLabels();
     void SetScoreLabel(int score);

@@ -1,7 +1,6 @@
 #pragma once
-// What the champion, gacha and obtain panels share while they are simple: they
-// remember the screen they were opened from and go back to it. Each panel grows its own
-// content on top.
+// What the gacha panel shares while it is simple: it remembers the screen it was opened
+// from and goes back to it.
 #include <string>
 
 #include "core/PlayManager.h"
@@ -35,19 +34,6 @@ protected:
     PlayManagerLink pm_;
 };
 
-class ChampionPanel final : public ComponentT<ChampionPanel, MenuPanelBase> {
-public:
-    void OpenChampionPanel(PlaySceneState openedFrom, const std::string& championId) {
-        selected = championId;
-        Open(openedFrom);
-    }
-    std::string selected;
-    void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
-
-protected:
-    PlaySceneState OwnState() const override { return PlaySceneState::champion; }
-};
-
 class GachaPanel final : public ComponentT<GachaPanel, MenuPanelBase> {
 public:
     void OpenGachaPanel(PlaySceneState openedFrom, const std::string& /*championId*/) { Open(openedFrom); }
@@ -55,14 +41,6 @@ public:
 
 protected:
     PlaySceneState OwnState() const override { return PlaySceneState::gacha; }
-};
-
-class ObtainPanel final : public ComponentT<ObtainPanel, MenuPanelBase> {
-public:
-    void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
-
-protected:
-    PlaySceneState OwnState() const override { return PlaySceneState::obtain; }
 };
 
 }  // namespace tw

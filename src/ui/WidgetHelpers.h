@@ -1,10 +1,13 @@
 #pragma once
 // Lines every screen of the game writes: a trigger on an animator the scene may not have
-// wired, a label's text, and a button's action on a panel that may be gone when it is pressed.
+// wired, a label's text, a button's action on a panel that may be gone when it is pressed,
+// and emptying a container it fills again.
 #include <string>
+#include <vector>
 
 #include "platform/animation/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/app/App.h"
 #include "platform/ui/Graphic.h"
 
 namespace tw {
@@ -23,6 +26,14 @@ void OnClick(const Ref<Button>& button, Panel* panel, F action) {
     button->onClick.AddListener([self = Ref<Panel>(panel), action] {
         if (self) action(*self);
     });
+}
+
+// Destroys every child of the container (at the end of the frame, as all destruction).
+inline void DestroyChildren(GameObject* container) {
+    if (!container) return;
+    std::vector<GameObject*> children;
+    for (std::size_t i = 0; i < container->childCount(); ++i) children.push_back(container->GetChild(i));
+    for (GameObject* child : children) App::Current().Destroy(child);
 }
 
 }  // namespace tw
