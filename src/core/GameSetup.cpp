@@ -38,6 +38,7 @@
 #include "ui/ButtonSoundComponent.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/MenuPanel.h"
 #include "ui/PausePanel.h"
 #include "ui/UIManager.h"
@@ -103,7 +104,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<PausePanel>("PausePanel");
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
-    RegisterComponentType<GachaPanel>("GachaPanel");
+    RegisterComponentType<GotchaPanel>("GotchaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");
     RegisterComponentType<SettingPanel>("SettingPanel");
     RegisterComponentType<AchievementManager>("AchievementManager");

@@ -22,7 +22,7 @@
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
 #include "ui/DeathPicture.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"
 #include "ui/SettingPanel.h"
@@ -110,6 +110,13 @@ void GameOverPanel::ShowGameOverPanel() {
 }
 
 void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout"); }
+
+void GameOverPanel::ComeBack() {
+    ShowGameOverPanel();
+    Trigger(animator_menu, "slidein");
+    Trigger(animator_labels, "slidein");
+    if (PlayManager* pm = pm_.get(); pm && pm->uiManager) Trigger(pm->uiManager->animator_toppanel, "slidein");
+}
 
 void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {
     SetText(text_uppermessage, upperMessage);

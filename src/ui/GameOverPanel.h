@@ -56,6 +56,9 @@ public:
 
     void ShowGameOverPanel();
     void HideGameOverPanel();
+    // Back from a panel opened from here: the panel, its menu and labels and the HUD's top
+    // bar come back (the counterpart of the hand-over to that panel).
+    void ComeBack();
     void InitLabels();
     void SetScoreLabel(int score);
     void SetMessage(const std::string& upperMessage, const std::string& lowerMessage);

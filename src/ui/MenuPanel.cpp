@@ -4,7 +4,6 @@
 #include "platform/ui/Button.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
-#include "ui/UIManager.h"
 
 namespace tw {
 
@@ -27,12 +26,7 @@ void MenuPanelBase::OnBackButtonClick() {
     if (!pm) return;
     pm->playSceneState = from;
     if (from == PlaySceneState::main && pm->mainPanel) pm->mainPanel->FastIn();
-    if (from == PlaySceneState::gameover && pm->gameOverPanel) {
-        pm->gameOverPanel->ShowGameOverPanel();
-        if (pm->gameOverPanel->animator_menu) pm->gameOverPanel->animator_menu->SetTrigger("slidein");
-        if (pm->gameOverPanel->animator_labels) pm->gameOverPanel->animator_labels->SetTrigger("slidein");
-        if (pm->uiManager && pm->uiManager->animator_toppanel) pm->uiManager->animator_toppanel->SetTrigger("slidein");
-    }
+    if (from == PlaySceneState::gameover && pm->gameOverPanel) pm->gameOverPanel->ComeBack();
 }
 
 void MenuPanelBase::VisitMenuFields(FieldVisitor& v) {

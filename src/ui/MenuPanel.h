@@ -1,5 +1,5 @@
 #pragma once
-// What the champion, gacha, obtain and settings panels share while they are simple: they
+// What the champion, obtain and settings panels share while they are simple: they
 // remember the screen they were opened from and go back to it. Each panel grows its own
 // content on top.
 #include <string>
@@ -48,17 +48,11 @@ protected:
     PlaySceneState OwnState() const override { return PlaySceneState::champion; }
 };
 
-class GachaPanel final : public ComponentT<GachaPanel, MenuPanelBase> {
-public:
-    void OpenGachaPanel(PlaySceneState openedFrom, const std::string& /*championId*/) { Open(openedFrom); }
-    void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
-
-protected:
-    PlaySceneState OwnState() const override { return PlaySceneState::gacha; }
-};
-
 class ObtainPanel final : public ComponentT<ObtainPanel, MenuPanelBase> {
 public:
+    void OpenObtainPanel(PlaySceneState openedFrom, const std::string& /*championId*/, bool /*isNewChampion*/) {
+        Open(openedFrom);
+    }
     void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
 
 protected:

@@ -261,26 +261,29 @@ protected:
     void SetUp() override {
         RunController::SetUp();
         pm->championPanel = app.CreateObject("ChampionPanel")->AddComponent<ChampionPanel>();
-        pm->gotchaPanel = app.CreateObject("GachaPanel")->AddComponent<GachaPanel>();
+        pm->gotchaPanel = app.CreateObject("GotchaPanel")->AddComponent<GotchaPanel>();
         pm->settingPanel = app.CreateObject("SettingPanel")->AddComponent<SettingPanel>();
         pm->obtainPanel = app.CreateObject("ObtainPanel")->AddComponent<ObtainPanel>();
-        for (MenuPanelBase* panel : Panels()) {
+        for (MenuPanelBase* panel : {static_cast<MenuPanelBase*>(pm->championPanel.Get()),
+                                     static_cast<MenuPanelBase*>(pm->settingPanel.Get()),
+                                     static_cast<MenuPanelBase*>(pm->obtainPanel.Get())}) {
             panel->from = PlaySceneState::gameover;
             panel->animator = panel->gameObject().AddComponent<Animator>();
         }
+        pm->gotchaPanel->from = PlaySceneState::gameover;
+        pm->gotchaPanel->animator = pm->gotchaPanel->gameObject().AddComponent<Animator>();
     }
-    std::vector<MenuPanelBase*> Panels() {
-        return {pm->championPanel.Get(), pm->gotchaPanel.Get(), pm->settingPanel.Get(), pm->obtainPanel.Get()};
-    }
-    // The panel whose own state this is, or null.
-    MenuPanelBase* PanelOf(PlaySceneState s) {
-        switch (s) {
-            case PlaySceneState::champion: return pm->championPanel.Get();
-            case PlaySceneState::gacha: return pm->gotchaPanel.Get();
-            case PlaySceneState::setting: return pm->settingPanel.Get();
-            case PlaySceneState::obtain: return pm->obtainPanel.Get();
-            default: return nullptr;
-        }
+    // Each panel with its own scene state and the trigger that closes it.
+    struct Closable {
+        PlaySceneState state;
+        Animator* animator;
+        const char* closing;
+    };
+    std::vector<Closable> Panels() {
+        return {{PlaySceneState::champion, pm->championPanel->animator.Get(), "slideout"},
+                {PlaySceneState::gacha, pm->gotchaPanel->animator.Get(), "fadeout"},
+                {PlaySceneState::setting, pm->settingPanel->animator.Get(), "slideout"},
+                {PlaySceneState::obtain, pm->obtainPanel->animator.Get(), "slideout"}};
     }
 };
 
@@ -294,9 +297,11 @@ TEST_P(BackKey, PausesARunClosesTheOpenPanelOrQuits) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "BACK!"), lines.end());
     EXPECT_EQ(app.quitRequested(), c.quits);
 
-    MenuPanelBase* open = PanelOf(c.state);
-    for (MenuPanelBase* panel : Panels())
-        EXPECT_EQ(panel->animator->IsTriggerSet("slideout"), panel == open) << panel->gameObject().name;
+    bool open = false;
+    for (const Closable& panel : Panels()) {
+        EXPECT_EQ(panel.animator->IsTriggerSet(panel.closing), panel.state == c.state) << ToString(panel.state);
+        open = open || panel.state == c.state;
+    }
     PlaySceneState expected = c.state;
     if (open) expected = PlaySceneState::gameover;  // back to where it was opened from
     if (c.state == PlaySceneState::play) expected = PlaySceneState::pause;
