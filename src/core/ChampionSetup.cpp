@@ -32,6 +32,10 @@ void EnsureChampionMaterials() {
     // Charcoal rather than pure black, so the burnt figure still shows its shape.
     DefineIfMissing("champion_black", Color::FromBytes(0x2B, 0x26, 0x22), false, false);
     DefineIfMissing("champion_effect", Color::White(), true, true);
+    // The menus' previews: a champion not owned yet is a dim version of itself; a hidden one
+    // is only a plain silhouette, so its look stays a surprise.
+    DefineIfMissing("champion_unowned", Color::FromBytes(0x5A, 0x55, 0x66), true, false);
+    DefineIfMissing("champion_hidden", Color::FromBytes(0x3B, 0x2E, 0x5A), false, false);
 }
 
 }  // namespace tw

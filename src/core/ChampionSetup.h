@@ -8,7 +8,8 @@ void RegisterChampionComponentTypes();
 
 // Defines the champion materials that nothing else has defined yet: "champion_original"
 // (the figure's own colours), "champion_damaged" (the blink), "champion_black" (burnt) and
-// "champion_effect" (death effects). A theme or a test that defines one first keeps its own.
+// "champion_effect" (death effects), and the previews' "champion_unowned" and "champion_hidden".
+// A theme or a test that defines one first keeps its own.
 void EnsureChampionMaterials();
 
 }  // namespace tw

@@ -36,6 +36,9 @@
 #include "services/GPGSManager.h"
 #include "services/ServiceRecord.h"
 #include "ui/ButtonSoundComponent.h"
+#include "ui/ChampionPanel.h"
+#include "ui/ChampionPreview.h"
+#include "ui/ObtainPanel.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/GotchaPanel.h"
@@ -103,6 +106,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<GameOverPanel>("GameOverPanel");
     RegisterComponentType<PausePanel>("PausePanel");
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
+    RegisterComponentType<ChampionPreview>("ChampionPreview");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
     RegisterComponentType<GotchaPanel>("GotchaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");

@@ -70,10 +70,7 @@ void PlayManager::Awake() {
     if (repository && GameManager::Instance())
         if (auto row = repository->GetChampionData(championId))
             if (const Theme* theme = GameManager::Instance()->GetTheme(row->theme)) SetTheme(*theme);
-    std::vector<StartupPool> pools;
-    for (const auto& t : startupPoolTemplates)
-        if (t) pools.push_back({t.Get(), startupPoolSize});
-    Pool().CreateStartupPools(pools);
+    CreateStartupPools();
     if (achievementManager) achievementManager->InitAchievementManager();
     if (mainPanel) {
         mainPanel->gameObject().SetActive(true);
@@ -398,6 +395,20 @@ Sequence PlayManager::MakeTombstoneHelper(Node origin, float delay) {
 
 void PlayManager::SetTheme(const Theme& theme) {
     if (mainPanel) mainPanel->ApplyTheme(theme);
+}
+
+void PlayManager::CreateStartupPools() {
+    std::vector<StartupPool> pools;
+    for (const auto& t : startupPoolTemplates)
+        if (t) pools.push_back({t.Get(), startupPoolSize});
+    Pool().CreateStartupPools(pools);
+}
+
+void PlayManager::RebuildStartupPools() {
+    for (const auto& t : startupPoolTemplates)
+        if (t) Pool().DestroyAll(t.Get());
+    Pool().Clear();
+    CreateStartupPools();
 }
 
 // --- fields, operations, dump -------------------------------------------------

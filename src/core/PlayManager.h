@@ -91,6 +91,10 @@ public:
     void GameOver(std::string upperMessage, std::string lowerMessage);
     void TicketWithAdsCallBack(AdvertResult result);
     void SetTheme(const Theme& theme);
+    // Fills the pools of startupPoolTemplates; rebuilding destroys every instance of them
+    // first and forgets every pool, as a change of theme asks.
+    void CreateStartupPools();
+    void RebuildStartupPools();
     void MakeTombstone(Node origin, float delay);
 
     // The scene's controller, or null outside the play scene.

@@ -3,12 +3,12 @@
 #include "data/GameManager.h"
 #include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
-#include "path/PrefabManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/random/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "ui/ChampionPreview.h"
 #include "ui/GameOverPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"
@@ -65,22 +65,17 @@ void GotchaPanel::InitGachaPanel() {
 
 void GotchaPanel::BuildCandidates() {
     if (isGachaAnimation) return;
-    if (container_champion) {
-        std::vector<GameObject*> children;
-        for (std::size_t i = 0; i < container_champion->childCount(); ++i) children.push_back(container_champion->GetChild(i));
-        for (GameObject* child : children) App::Current().Destroy(child);
-    }
+    DestroyChildren(container_champion.Get());
     RepositoryManager* repository = RepositoryManager::Instance();
     candidates = repository ? repository->GetGachaCandidate() : std::vector<ChampionModel>{};
-    PrefabManager* prefabs = PrefabManager::Instance();
-    if (!prefabs || !container_champion) return;
+    if (!container_champion) return;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const ChampionModel& candidate = candidates[i];
-        GameObject* prefab = prefabs->GetChampionPreviewPrefab(candidate.championId);
-        if (!prefab) continue;
-        GameObject* preview = App::Current().Instantiate(*prefab, container_champion.Get());
-        preview->transform.SetPosition(GachaCandidatePosition(static_cast<int>(i)));
-        preview->transform.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        ChampionPreview* preview =
+            MakeChampionPreview(candidate.championId, container_champion.Get(), GachaCandidatePosition(static_cast<int>(i)));
+        // Owned and plain unowned champions keep their own look; only a secret stays secret.
+        if (preview && candidate.isHidden && !repository->GetPlayerChampionData(candidate.championId))
+            preview->SetHiddenMaterial();
     }
 }
 

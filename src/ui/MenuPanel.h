@@ -1,7 +1,6 @@
 #pragma once
-// What the champion, obtain and settings panels share while they are simple: they
-// remember the screen they were opened from and go back to it. Each panel grows its own
-// content on top.
+// What the settings panel keeps while it is simple: it remembers the screen it was opened
+// from and goes back to it. The panel grows its own content on top.
 #include <string>
 
 #include "core/PlayManager.h"
@@ -33,30 +32,6 @@ protected:
     virtual PlaySceneState OwnState() const = 0;
     void VisitMenuFields(FieldVisitor& v);
     PlayManagerLink pm_;
-};
-
-class ChampionPanel final : public ComponentT<ChampionPanel, MenuPanelBase> {
-public:
-    void OpenChampionPanel(PlaySceneState openedFrom, const std::string& championId) {
-        selected = championId;
-        Open(openedFrom);
-    }
-    std::string selected;
-    void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
-
-protected:
-    PlaySceneState OwnState() const override { return PlaySceneState::champion; }
-};
-
-class ObtainPanel final : public ComponentT<ObtainPanel, MenuPanelBase> {
-public:
-    void OpenObtainPanel(PlaySceneState openedFrom, const std::string& /*championId*/, bool /*isNewChampion*/) {
-        Open(openedFrom);
-    }
-    void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
-
-protected:
-    PlaySceneState OwnState() const override { return PlaySceneState::obtain; }
 };
 
 class SettingPanel final : public ComponentT<SettingPanel, MenuPanelBase> {

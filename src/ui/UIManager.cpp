@@ -162,23 +162,24 @@ void UIManager::InitUIManager() {
     }
 }
 
-void UIManager::InitHpUI(int maxHp, int startingHp, bool withAnimation) {
-    hearts.clear();
-    if (container_heart) {
-        std::vector<GameObject*> children;
-        for (std::size_t i = 0; i < container_heart->childCount(); ++i) children.push_back(container_heart->GetChild(i));
-        for (GameObject* child : children) App::Current().Destroy(child);
-    }
-    if (grid) grid->constraintCount = std::clamp(maxHp, 1, 7);
-    for (int i = 0; i < maxHp && heartSlotPrefab && container_heart; ++i) {
-        GameObject* slot = App::Current().Instantiate(*heartSlotPrefab, container_heart.Get());
+std::vector<Ref<HeartSlot>> FillHeartRow(GameObject* container, const GameObject* slotPrefab, int maxHp, int startingHp) {
+    std::vector<Ref<HeartSlot>> slots;
+    DestroyChildren(container);
+    for (int i = 0; i < maxHp && slotPrefab && container; ++i) {
+        GameObject* slot = App::Current().Instantiate(*slotPrefab, container);
         slot->transform.localScale = glm::vec3(1.0f);
         slot->transform.localPosition = glm::vec3(0.0f);
         if (auto* heart = slot->GetComponent<HeartSlot>()) {
-            hearts.emplace_back(heart);
+            slots.emplace_back(heart);
             heart->SetHeartSlot(i < startingHp ? HeartStatus::full : HeartStatus::empty);
         }
     }
+    return slots;
+}
+
+void UIManager::InitHpUI(int maxHp, int startingHp, bool withAnimation) {
+    if (grid) grid->constraintCount = std::clamp(maxHp, 1, 7);
+    hearts = FillHeartRow(container_heart.Get(), heartSlotPrefab.Get(), maxHp, startingHp);
     if (layoutgroup_heart) layoutgroup_heart->ArrangeNow();
     if (withAnimation) Trigger(animator_heart, "update");
 }

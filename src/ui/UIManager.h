@@ -119,6 +119,10 @@ private:
     PlayManagerLink pm_;
 };
 
+// Fills the container with maxHp heart slots, the first startingHp of them full; the slots
+// there before go. The HUD's hearts and the menus' champion cards share it.
+std::vector<Ref<HeartSlot>> FillHeartRow(GameObject* container, const GameObject* slotPrefab, int maxHp, int startingHp);
+
 // The run timer's text: "mm:ss." plus up to two digits of hundredths without trailing zeros.
 std::string FormatRunTime(float seconds);
 // The ticket counter and the play button's label for a ticket count.

@@ -264,26 +264,27 @@ protected:
         pm->gotchaPanel = app.CreateObject("GotchaPanel")->AddComponent<GotchaPanel>();
         pm->settingPanel = app.CreateObject("SettingPanel")->AddComponent<SettingPanel>();
         pm->obtainPanel = app.CreateObject("ObtainPanel")->AddComponent<ObtainPanel>();
-        for (MenuPanelBase* panel : {static_cast<MenuPanelBase*>(pm->championPanel.Get()),
-                                     static_cast<MenuPanelBase*>(pm->settingPanel.Get()),
-                                     static_cast<MenuPanelBase*>(pm->obtainPanel.Get())}) {
-            panel->from = PlaySceneState::gameover;
-            panel->animator = panel->gameObject().AddComponent<Animator>();
-        }
+        pm->settingPanel->from = PlaySceneState::gameover;
+        pm->settingPanel->animator = pm->settingPanel->gameObject().AddComponent<Animator>();
         pm->gotchaPanel->from = PlaySceneState::gameover;
         pm->gotchaPanel->animator = pm->gotchaPanel->gameObject().AddComponent<Animator>();
+        pm->championPanel->from = PlaySceneState::gameover;
+        pm->championPanel->animator = pm->championPanel->gameObject().AddComponent<Animator>();
+        pm->obtainPanel->from = PlaySceneState::gacha;
+        pm->obtainPanel->animator = pm->obtainPanel->gameObject().AddComponent<Animator>();
     }
-    // Each panel with its own scene state and the trigger that closes it.
-    struct Closable {
+    // Each panel's state, its animator, the trigger that closes it and the state it leaves.
+    struct Closing {
         PlaySceneState state;
         Animator* animator;
-        const char* closing;
+        const char* trigger;
+        PlaySceneState after;
     };
-    std::vector<Closable> Panels() {
-        return {{PlaySceneState::champion, pm->championPanel->animator.Get(), "slideout"},
-                {PlaySceneState::gacha, pm->gotchaPanel->animator.Get(), "fadeout"},
-                {PlaySceneState::setting, pm->settingPanel->animator.Get(), "slideout"},
-                {PlaySceneState::obtain, pm->obtainPanel->animator.Get(), "slideout"}};
+    std::vector<Closing> Closings() {
+        return {{PlaySceneState::champion, pm->championPanel->animator.Get(), "fadeout", PlaySceneState::main},
+                {PlaySceneState::gacha, pm->gotchaPanel->animator.Get(), "fadeout", PlaySceneState::gameover},
+                {PlaySceneState::setting, pm->settingPanel->animator.Get(), "slideout", PlaySceneState::gameover},
+                {PlaySceneState::obtain, pm->obtainPanel->animator.Get(), "fadeout", PlaySceneState::gameover}};
     }
 };
 
@@ -297,13 +298,12 @@ TEST_P(BackKey, PausesARunClosesTheOpenPanelOrQuits) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "BACK!"), lines.end());
     EXPECT_EQ(app.quitRequested(), c.quits);
 
-    bool open = false;
-    for (const Closable& panel : Panels()) {
-        EXPECT_EQ(panel.animator->IsTriggerSet(panel.closing), panel.state == c.state) << ToString(panel.state);
-        open = open || panel.state == c.state;
-    }
     PlaySceneState expected = c.state;
-    if (open) expected = PlaySceneState::gameover;  // back to where it was opened from
+    for (const Closing& panel : Closings()) {
+        const bool open = panel.state == c.state;
+        EXPECT_EQ(panel.animator->IsTriggerSet(panel.trigger), open) << ToString(panel.state);
+        if (open) expected = panel.after;  // back to where it was opened from
+    }
     if (c.state == PlaySceneState::play) expected = PlaySceneState::pause;
     EXPECT_EQ(pm->playSceneState, expected);
 }
