@@ -7,6 +7,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,8 +63,8 @@ public:
         SQLite::Database db((folder_.path() / "d" / "player.db").string(), SQLite::OPEN_READWRITE);
         for (const std::string& sql : statements) db.exec(sql);
     }
-    RunResult Play(const std::string& script) {
-        RunResult r = RunHeadless(script, folder_.path());
+    RunResult Play(const std::string& script, const std::string& args = "--seed 7") {
+        RunResult r = RunHeadless(script, folder_.path(), args);
         EXPECT_EQ(r.status, 0) << "the script must end cleanly";
         return r;
     }
@@ -135,6 +136,60 @@ INSTANTIATE_TEST_SUITE_P(Wallets, GachaPrice,
                          ::testing::Values(WalletCase{"ExactlyThePrice", 200, true}, WalletCase{"PlentyOfCoins", 500, true},
                                            WalletCase{"OneCoinShort", 199, false}, WalletCase{"Empty", 0, false}),
                          [](const ::testing::TestParamInfo<WalletCase>& p) { return std::string(p.param.name); });
+
+// --- the result ---------------------------------------------------------------------------
+
+struct ResultCase {
+    const char* name;
+    bool ownsEveryDrawable;
+    const char* seed;  // the starting roster's first draw with seed 1 brings a new champion
+    bool isNew;
+
+    friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GachaResult : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(GachaResult, ADrawEndsOnTheObtainPanelWithANewChampionOrADuplicate) {
+    const ResultCase c = GetParam();
+    std::vector<std::string> statements;
+    if (c.ownsEveryDrawable)
+        for (const std::string& id : kDrawable)
+            if (id != "kobble") statements.push_back("INSERT INTO champion (championId, exp, costume) VALUES ('" + id + "', 0, 0)");
+    PreparedData data(statements);
+    const RunResult r = data.Play(kOpenFromTitle + "dump\n" + kDraw + kDrawEnds + "dump\nkey escape\nwait 0.6\ndump\n",
+                                  std::string("--seed ") + c.seed);
+    const auto d = DumpsOf(r, 3);
+    const json before = d[0]["owned"];
+    json after = d[1];  // a copy: a text the scene lacks reads as null
+    EXPECT_EQ(after["state"], "obtain");
+    EXPECT_EQ(after["texts"]["ObtainPanel.text_newchampion"], c.isNew ? "New!" : "Duplicated..");
+    EXPECT_EQ(SoundsNamed(after, c.isNew ? "new" : "duplicate"), 1);
+    EXPECT_EQ(after["owned"].size(), before.size() + (c.isNew ? 1 : 0));
+    if (c.isNew) {
+        const std::string drawn = after["owned"].back();
+        EXPECT_FALSE(Contains(before, drawn));
+        EXPECT_TRUE(std::find(kDrawable.begin(), kDrawable.end(), drawn) != kDrawable.end()) << drawn << " is not drawable";
+        std::string name = drawn;
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        EXPECT_EQ(after["texts"]["ObtainPanel.text_championname"], name);
+    } else {
+        EXPECT_EQ(after["owned"], before) << "a duplicate brings nothing";
+    }
+    EXPECT_EQ(after["wallet"]["coin"], 300) << "the coins stay spent either way";
+    // The game-over screen's offers are worked out again for the lighter wallet.
+    EXPECT_EQ(after["texts"]["GameOverPanel.text_gotcha"], "Gacha Box Now!");
+
+    // Back from the result leads to the game-over screen, though the machine was opened from the title.
+    EXPECT_EQ(d[2]["state"], "gameover");
+    EXPECT_TRUE(Contains(d[2]["triggers"], "GameOverPanel.animator_gameover:fadein"));
+    EXPECT_TRUE(Contains(d[2]["active"], "GameOverPanel.button_gotcha"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rosters, GachaResult,
+                         ::testing::Values(ResultCase{"StartingRoster", false, "1", true},
+                                           ResultCase{"EveryDrawableOwned", true, "7", false}),
+                         [](const ::testing::TestParamInfo<ResultCase>& p) { return std::string(p.param.name); });
 
 // --- leaving ----------------------------------------------------------------------------
 
