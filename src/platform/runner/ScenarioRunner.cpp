@@ -49,6 +49,8 @@ constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
     "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
     "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",
+    // The menus' own state, from the panels that provide it.
+    "championPanel", "obtainPanel",
 };
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
