@@ -1,5 +1,9 @@
 #include "ui/GotchaPanel.h"
 
+#include <map>
+
+#include <nlohmann/json.hpp>
+
 #include "data/GameManager.h"
 #include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
@@ -36,6 +40,36 @@ void GotchaPanel::Awake() {
     const Ref<GotchaPanel> self(this);
     if (button_back) button_back->onClick.AddListener([self] { if (self) self->OnBackButtonClick(); });
     if (button_gacha) button_gacha->onClick.AddListener([self] { if (self) self->OnGachaButtonClick(); });
+    RegisterDump();
+}
+
+void GotchaPanel::OnDestroy() { App::Current().RemoveDumpProvider("gotchaPanel"); }
+
+// The machine's state and its window: each candidate in display order with the look its
+// figure wears.
+void GotchaPanel::RegisterDump() {
+    const Ref<GotchaPanel> self(this);
+    App::Current().SetDumpProvider("gotchaPanel", [self]() -> std::string {
+        if (!self) return "null";
+        std::map<std::string, std::string> looks;
+        if (GameObject* c = self->container_champion.Get())
+            for (std::size_t i = 0; i < c->childCount(); ++i)
+                if (GameObject* child = c->GetChild(i); child->IsAlive())
+                    if (const auto* preview = child->GetComponent<ChampionPreview>())
+                        looks[preview->championId] = ChampionPreviewLook(*preview);
+        nlohmann::json candidates = nlohmann::json::array();
+        for (const ChampionModel& c : self->candidates) {
+            const auto look = looks.find(c.championId);
+            candidates.push_back({{"championId", c.championId},
+                                  {"look", look == looks.end() ? nlohmann::json() : nlohmann::json(look->second)}});
+        }
+        const auto state = static_cast<std::size_t>(self->gachaPanelState);
+        return nlohmann::json{{"from", ToString(self->from)},
+                              {"gachaPanelState", GachaPanelStateNames().at(state)},
+                              {"isGachaAnimation", self->isGachaAnimation},
+                              {"candidates", candidates}}
+            .dump();
+    });
 }
 
 void GotchaPanel::OpenGachaPanel(PlaySceneState openedFrom, const std::string& /*championId*/) {

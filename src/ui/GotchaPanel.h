@@ -50,12 +50,14 @@ public:
     void CloseGachaPanel();
 
     void Awake() override;
+    void OnDestroy() override;
     void VisitFields(FieldVisitor& v) override;
 
 private:
     void BuildCandidates();
     Sequence DrawSequence();
     void ShowButtons(bool show);
+    void RegisterDump();
     PlayManagerLink pm_;
 };
 

@@ -105,6 +105,15 @@ TEST_P(GachaPrice, ADrawTakesTwoHundredCoinsAndALighterWalletDrawsNothing) {
                           "GotchaPanel.animator_gachamachine:reset", "MainPanel:fastout"})
         EXPECT_TRUE(Contains(d[0]["triggers"], t)) << t;
 
+    // The starting roster owns kobble only; pengo and mummy are the drawable secrets.
+    ASSERT_EQ(d[0]["gotchaPanel"]["candidates"].size(), 4u);
+    for (const json& candidate : d[0]["gotchaPanel"]["candidates"]) {
+        const std::string id = candidate["championId"];
+        EXPECT_EQ(candidate["look"], id == "pengo" || id == "mummy" ? "hidden" : "have") << id;
+    }
+    EXPECT_EQ(d[0]["gotchaPanel"]["from"], "main");
+    EXPECT_EQ(d[0]["gotchaPanel"]["isGachaAnimation"], false);
+
     const int left = c.draws ? c.coins - 200 : c.coins;
     EXPECT_EQ(d[1]["wallet"]["coin"], left);
     EXPECT_EQ(d[1]["texts"]["GotchaPanel.text_coin"], std::to_string(left));
@@ -114,6 +123,7 @@ TEST_P(GachaPrice, ADrawTakesTwoHundredCoinsAndALighterWalletDrawsNothing) {
     for (const char* w : {"GotchaPanel.button_back", "GotchaPanel.button_gacha"})
         EXPECT_EQ(Contains(d[1]["active"], w), !c.draws) << w << ": a draw hides the buttons";
 
+    EXPECT_EQ(d[1]["gotchaPanel"]["isGachaAnimation"], c.draws);
     if (c.draws) {
         // Neither the hidden buttons nor the back key stop a draw that has been paid for.
         EXPECT_EQ(Refused(r), (std::vector<std::string>{"GotchaPanel.button_back", "GotchaPanel.button_gacha"}));
@@ -165,14 +175,20 @@ TEST_P(GachaResult, ADrawEndsOnTheObtainPanelWithANewChampionOrADuplicate) {
     EXPECT_EQ(after["state"], "obtain");
     EXPECT_EQ(after["texts"]["ObtainPanel.text_newchampion"], c.isNew ? "New!" : "Duplicated..");
     EXPECT_EQ(SoundsNamed(after, c.isNew ? "new" : "duplicate"), 1);
+    // The result is one of the four on show, and it is what the obtain panel presents.
+    const std::string drawn = after["obtainPanel"]["championId"];
+    EXPECT_EQ(after["obtainPanel"]["from"], "gacha");
+    std::vector<std::string> offered;
+    for (const json& candidate : d[0]["gotchaPanel"]["candidates"]) offered.push_back(candidate["championId"]);
+    EXPECT_EQ(offered.size(), 4u);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), drawn), offered.end()) << drawn << " was not on show";
+    EXPECT_EQ(Contains(before, drawn), !c.isNew);
+    std::string name = drawn;
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    EXPECT_EQ(after["texts"]["ObtainPanel.text_championname"], name);
     EXPECT_EQ(after["owned"].size(), before.size() + (c.isNew ? 1 : 0));
     if (c.isNew) {
-        const std::string drawn = after["owned"].back();
-        EXPECT_FALSE(Contains(before, drawn));
-        EXPECT_TRUE(std::find(kDrawable.begin(), kDrawable.end(), drawn) != kDrawable.end()) << drawn << " is not drawable";
-        std::string name = drawn;
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        EXPECT_EQ(after["texts"]["ObtainPanel.text_championname"], name);
+        EXPECT_EQ(after["owned"].back(), drawn) << "the new champion joins the roster";
     } else {
         EXPECT_EQ(after["owned"], before) << "a duplicate brings nothing";
     }
