@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,28 +31,6 @@ const std::string kGameOver = "ready\nclick MainPanel.button_play\nwait 0.6\ntap
 const std::vector<std::string> kDrawable{"kobble", "babarian", "amazon", "sorceress", "necromancer",
                                          "paladin", "yeti",   "pengo",  "mummy",     "salamander"};
 
-bool Contains(const json& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), json(value)) != list.end();
-}
-
-std::vector<std::string> Refused(const RunResult& r) {
-    std::vector<std::string> names;
-    for (const json& line : r.WithKey("refused")) names.push_back(line["refused"]);
-    return names;
-}
-
-int SoundsNamed(const json& dump, const std::string& name) {
-    return static_cast<int>(std::count_if(dump["sounds"].begin(), dump["sounds"].end(),
-                                           [&](const json& s) { return s["name"] == name; }));
-}
-
-std::vector<json> DumpsOf(const RunResult& r, std::size_t expected) {
-    std::vector<json> dumps = r.Dumps();
-    EXPECT_EQ(dumps.size(), expected);
-    dumps.resize(expected);
-    return dumps;
-}
-
 // A data folder whose player database the statements have changed after the first start.
 class PreparedData {
 public:
@@ -63,7 +40,9 @@ public:
         SQLite::Database db((folder_.path() / "d" / "player.db").string(), SQLite::OPEN_READWRITE);
         for (const std::string& sql : statements) db.exec(sql);
     }
-    RunResult Play(const std::string& script, const std::string& args = "--seed 7") {
+    // Seed 1 puts the secret pengo among the starting roster's candidates, and its first
+    // draw brings a new champion.
+    RunResult Play(const std::string& script, const std::string& args = "--seed 1") {
         RunResult r = RunHeadless(script, folder_.path(), args);
         EXPECT_EQ(r.status, 0) << "the script must end cleanly";
         return r;
@@ -107,6 +86,7 @@ TEST_P(GachaPrice, ADrawTakesTwoHundredCoinsAndALighterWalletDrawsNothing) {
 
     // The starting roster owns kobble only; pengo and mummy are the drawable secrets.
     ASSERT_EQ(d[0]["gotchaPanel"]["candidates"].size(), 4u);
+    EXPECT_EQ(d[0]["gotchaPanel"]["candidates"][0], json::parse(R"({"championId": "pengo", "look": "hidden"})"));
     for (const json& candidate : d[0]["gotchaPanel"]["candidates"]) {
         const std::string id = candidate["championId"];
         EXPECT_EQ(candidate["look"], id == "pengo" || id == "mummy" ? "hidden" : "have") << id;
@@ -152,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Wallets, GachaPrice,
 struct ResultCase {
     const char* name;
     bool ownsEveryDrawable;
-    const char* seed;  // the starting roster's first draw with seed 1 brings a new champion
+    const char* seed;
     bool isNew;
 
     friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
@@ -171,7 +151,7 @@ TEST_P(GachaResult, ADrawEndsOnTheObtainPanelWithANewChampionOrADuplicate) {
                                   std::string("--seed ") + c.seed);
     const auto d = DumpsOf(r, 3);
     const json before = d[0]["owned"];
-    json after = d[1];  // a copy: a text the scene lacks reads as null
+    json after = d[1];  // a copy, so a missing field reads as null instead of stopping the test
     EXPECT_EQ(after["state"], "obtain");
     EXPECT_EQ(after["texts"]["ObtainPanel.text_newchampion"], c.isNew ? "New!" : "Duplicated..");
     EXPECT_EQ(SoundsNamed(after, c.isNew ? "new" : "duplicate"), 1);
@@ -222,9 +202,7 @@ class GachaLeave : public ::testing::TestWithParam<LeaveCase> {};
 TEST_P(GachaLeave, BackReturnsToTheScreenTheMachineWasOpenedFrom) {
     const LeaveCase c = GetParam();
     const std::string open = c.fromGameOver ? kGameOver + "click GameOverPanel.button_gotcha\nwait 0.6\n" : kOpenFromTitle;
-    ScratchFolder tmp;
-    const RunResult r = RunHeadless(open + "dump\n" + c.leave + "\nwait 0.6\ndump\n" + kDraw + "frames 1\ndump\n", tmp.path());
-    ASSERT_EQ(r.status, 0);
+    const RunResult r = Play(open + "dump\n" + c.leave + "\nwait 0.6\ndump\n" + kDraw + "frames 1\ndump\n");
     const auto d = DumpsOf(r, 3);
     EXPECT_EQ(d[0]["state"], "gacha");
     EXPECT_TRUE(Contains(d[0]["active"], "GotchaPanel.button_gacha"));
