@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Rosters, GachaResult,
 struct LeaveCase {
     const char* name;
     bool fromGameOver;
-    const char* leave;  // the button or the back key
+    const char* leave;  // the button, the back key, or a touch on the button (the headless
+                        // screen is the canvas's own size, so canvas units are pixels)
 
     friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -223,6 +224,7 @@ TEST_P(GachaLeave, BackReturnsToTheScreenTheMachineWasOpenedFrom) {
 INSTANTIATE_TEST_SUITE_P(Origins, GachaLeave,
                          ::testing::Values(LeaveCase{"TitleByButton", false, "click GotchaPanel.button_back"},
                                            LeaveCase{"TitleByBackKey", false, "key escape"},
+                                           LeaveCase{"TitleByTouch", false, "pointer down 72 1062\nframes 1\npointer up 72 1062"},
                                            LeaveCase{"GameOverByButton", true, "click GotchaPanel.button_back"},
                                            LeaveCase{"GameOverByBackKey", true, "key escape"}),
                          [](const ::testing::TestParamInfo<LeaveCase>& p) { return std::string(p.param.name); });
