@@ -13,6 +13,8 @@
 //   written in assets/templates/previews/champion_previews.json: a root with this component and an
 //   Animator (a gentle idle sway of body/model), `body` scaled by the two sequences, and the
 //   renderers in `championRenderer`, which the three looks re-skin with shared materials.
+// - A figure faces -z (its template turns body round), so a camera on the -z side looking
+//   along +z sees its face, with higher x to the right of the picture.
 // - Previews stand far away from the path (the panels use z = 1000 and beyond), each panel's
 //   own camera draws them into a named render texture, and an Image of the panel whose
 //   `sprite` names that texture shows the picture (see assets/scenes/README.md).
