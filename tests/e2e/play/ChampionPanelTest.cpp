@@ -19,37 +19,8 @@ using nlohmann::json;
 
 constexpr int kSlot = 158;
 
-RunResult Play(const std::string& script) {
-    ScratchFolder tmp;
-    RunResult r = RunHeadless(script, tmp.path());
-    EXPECT_EQ(r.status, 0) << "the script must end cleanly";
-    return r;
-}
-
-std::vector<json> DumpsOf(const RunResult& r, std::size_t expected) {
-    std::vector<json> dumps = r.Dumps();
-    EXPECT_EQ(dumps.size(), expected);
-    dumps.resize(expected);
-    return dumps;
-}
-
-bool Contains(const json& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), json(value)) != list.end();
-}
-
 bool AnyStartsWith(const json& list, const std::string& prefix) {
     return std::any_of(list.begin(), list.end(), [&](const json& v) { return v.get<std::string>().rfind(prefix, 0) == 0; });
-}
-
-int SoundsNamed(const json& dump, const std::string& name) {
-    return static_cast<int>(std::count_if(dump["sounds"].begin(), dump["sounds"].end(),
-                                           [&](const json& s) { return s["name"] == name; }));
-}
-
-std::vector<std::string> Refused(const RunResult& r) {
-    std::vector<std::string> names;
-    for (const json& line : r.WithKey("refused")) names.push_back(line["refused"]);
-    return names;
 }
 
 // A drag of dx pixels to the left (negative: to the right), released where it ends.
