@@ -41,7 +41,7 @@
 #include "ui/ObtainPanel.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
-#include "ui/MenuPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/PausePanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
@@ -108,7 +108,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPreview>("ChampionPreview");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
-    RegisterComponentType<GachaPanel>("GachaPanel");
+    RegisterComponentType<GotchaPanel>("GotchaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");
     RegisterComponentType<SettingPanel>("SettingPanel");
     RegisterComponentType<AchievementManager>("AchievementManager");

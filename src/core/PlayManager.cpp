@@ -25,7 +25,7 @@
 #include "services/AdsManager.h"
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameOverPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"

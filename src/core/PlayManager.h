@@ -24,7 +24,7 @@ class ChampionComponent;
 class MainPanel;
 class SettingPanel;
 class ChampionPanel;
-class GachaPanel;
+class GotchaPanel;
 class ObtainPanel;
 class PausePanel;
 class GameOverPanel;
@@ -57,7 +57,7 @@ public:
     Ref<MainPanel> mainPanel;
     Ref<SettingPanel> settingPanel;
     Ref<ChampionPanel> championPanel;
-    Ref<GachaPanel> gotchaPanel;
+    Ref<GotchaPanel> gotchaPanel;
     Ref<ObtainPanel> obtainPanel;
     Ref<PausePanel> pausePanel;
     Ref<GameOverPanel> gameOverPanel;

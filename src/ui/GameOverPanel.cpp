@@ -23,7 +23,7 @@
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
 #include "ui/DeathPicture.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"
 #include "ui/SettingPanel.h"

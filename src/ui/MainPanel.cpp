@@ -19,7 +19,7 @@
 #include "services/AchievementManager.h"
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
 #include "ui/WidgetHelpers.h"

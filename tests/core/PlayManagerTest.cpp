@@ -262,15 +262,13 @@ protected:
     void SetUp() override {
         RunController::SetUp();
         pm->championPanel = app.CreateObject("ChampionPanel")->AddComponent<ChampionPanel>();
-        pm->gotchaPanel = app.CreateObject("GachaPanel")->AddComponent<GachaPanel>();
+        pm->gotchaPanel = app.CreateObject("GotchaPanel")->AddComponent<GotchaPanel>();
         pm->settingPanel = app.CreateObject("SettingPanel")->AddComponent<SettingPanel>();
         pm->obtainPanel = app.CreateObject("ObtainPanel")->AddComponent<ObtainPanel>();
-        for (MenuPanelBase* panel : {static_cast<MenuPanelBase*>(pm->gotchaPanel.Get())}) {
-            panel->from = PlaySceneState::gameover;
-            panel->animator = panel->gameObject().AddComponent<Animator>();
-        }
         pm->settingPanel->from = PlaySceneState::gameover;
         pm->settingPanel->animator = pm->settingPanel->gameObject().AddComponent<Animator>();
+        pm->gotchaPanel->from = PlaySceneState::gameover;
+        pm->gotchaPanel->animator = pm->gotchaPanel->gameObject().AddComponent<Animator>();
         pm->championPanel->from = PlaySceneState::gameover;
         pm->championPanel->animator = pm->championPanel->gameObject().AddComponent<Animator>();
         pm->obtainPanel->from = PlaySceneState::gacha;
@@ -285,7 +283,7 @@ protected:
     };
     std::vector<Closing> Closings() {
         return {{PlaySceneState::champion, pm->championPanel->animator.Get(), "fadeout", PlaySceneState::main},
-                {PlaySceneState::gacha, pm->gotchaPanel->animator.Get(), "slideout", PlaySceneState::gameover},
+                {PlaySceneState::gacha, pm->gotchaPanel->animator.Get(), "fadeout", PlaySceneState::gameover},
                 {PlaySceneState::setting, pm->settingPanel->animator.Get(), "fadeout", PlaySceneState::gameover},
                 {PlaySceneState::obtain, pm->obtainPanel->animator.Get(), "fadeout", PlaySceneState::gameover}};
     }

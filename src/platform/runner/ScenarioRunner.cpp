@@ -51,7 +51,7 @@ constexpr const char* kDumpFields[] = {
     "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
     "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "rects", "view",
     // The menus' own state, from the panels that provide it.
-    "championPanel", "obtainPanel",
+    "championPanel", "obtainPanel", "gotchaPanel",
 };
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s

@@ -137,7 +137,7 @@ TEST(PlayScene, AFallEndsTheRunOnTheGameOverScreen) {
 TEST(PlayScene, NoThanksTakesTheContinueCardAwayAndLeavesTheOffers) {
     const RunResult r = Play(kFall + "click GameOverPanel.button_endgame\nwait 0.6\n" +
                              "click GameOverPanel.button_continuewithcoin\nclick GameOverPanel.button_gotcha\n" +
-                             "wait 0.6\ndump\nclick GachaPanel.button_back\nwait 0.6\ndump\n");
+                             "wait 0.6\ndump\nclick GotchaPanel.button_back\nwait 0.6\ndump\n");
     EXPECT_EQ(Refused(r), std::vector<std::string>{"GameOverPanel.button_continuewithcoin"});
     const auto d = DumpsOf(r, 2);
     EXPECT_EQ(d[0]["state"], "gacha");
@@ -269,7 +269,7 @@ TEST_P(PlaySceneMenus, AMenuPanelOpensFromTheTitleAndItsBackButtonReturns) {
 
 INSTANTIATE_TEST_SUITE_P(Panels, PlaySceneMenus,
                          ::testing::Values(MenuCase{"button_champion", false, "ChampionPanel", "champion"},
-                                           MenuCase{"button_gotcha", false, "GachaPanel", "gacha"},
+                                           MenuCase{"button_gotcha", false, "GotchaPanel", "gacha"},
                                            MenuCase{"button_setting", true, "SettingPanel", "setting"}),
                          [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.state); });
 
