@@ -37,6 +37,7 @@
 #include "services/ServiceRecord.h"
 #include "ui/ButtonSoundComponent.h"
 #include "ui/GameOverPanel.h"
+#include "ui/GiftPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/MenuPanel.h"
 #include "ui/PausePanel.h"
@@ -100,6 +101,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<CanvasHud>("CanvasHud");
     RegisterComponentType<MainPanel>("MainPanel");
     RegisterComponentType<GameOverPanel>("GameOverPanel");
+    RegisterComponentType<GiftPanel>("GiftPanel");
     RegisterComponentType<PausePanel>("PausePanel");
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPanel>("ChampionPanel");

@@ -31,22 +31,21 @@
 
 namespace tw {
 
-namespace {
-void Show(const Ref<GameObject>& o, bool show) {
-    if (o) o->SetActive(show);
-}
-// The background image of a button takes the offer's colour.
-void SetButtonColor(const Ref<Button>& b, Color c) {
-    if (b)
-        if (auto* image = b->gameObject().GetComponent<Image>()) image->color = c;
-}
 long long SecondsSinceLastGift() {
     PlayerManager* player = PlayerManager::Instance();
     if (!player) return 0;
     const auto now = ToLocalDateTime(App::Current().WallClock());
     return (now - player->GetLastGiftDateTimeFromDB()).count();
 }
-}  // namespace
+
+int ClearBonus(int campaignMaps, float time) {
+    const double x = campaignMaps * 10.0 - time;
+    return x > 0.0 ? static_cast<int>(x) * 10 : 0;
+}
+
+bool IsGiftReady() { return SecondsSinceLastGift() >= GameManager::giftTime; }
+
+long long GiftMinutesLeft(long long elapsedSeconds, int giftTime) { return giftTime / 60 - elapsedSeconds / 60; }
 
 std::string GachaOfferText(int coins, int price) {
     if (coins > price) return "Gacha Box Now!";
@@ -55,7 +54,7 @@ std::string GachaOfferText(int coins, int price) {
 
 std::string GiftTimeText(long long elapsedSeconds, int giftTime) {
     if (elapsedSeconds >= giftTime) return "Gift with Ads";
-    return "Gift with Ads\n<size=44>(" + std::to_string(giftTime / 60 - elapsedSeconds / 60) + " Minute Left)</size>";
+    return "Gift with Ads\n<size=44>(" + std::to_string(GiftMinutesLeft(elapsedSeconds, giftTime)) + " Minute Left)</size>";
 }
 
 void GameOverPanel::Awake() {
@@ -159,8 +158,9 @@ void GameOverPanel::InitLabels() {
 void GameOverPanel::SetScoreLabel(int score) {
     PlayManager* pm = pm_.get();
     if (!pm) return;
-    // Cleared campaigns earn a time bonus; the game runs only endless runs for now.
-    const int bonus = 0;
+    // No campaign map files ship yet, so a campaign has no sections to clear.
+    constexpr int campaignMaps = 0;
+    const int bonus = pm->playMode == PlayMode::campaign && pm->isClear ? ClearBonus(campaignMaps, pm->time) : 0;
     SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
     if (GPGSManager* s = GPGSManager::Instance()) s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
     const bool isNew = GameManager::SetBestScore(pm->playMode, pm->championId, score);
@@ -214,13 +214,16 @@ void GameOverPanel::OnContinueButtonClick(ContinueType continueType) {
 }
 
 void GameOverPanel::OnGiftButtonClick() {
-    if (SecondsSinceLastGift() < GameManager::giftTime) return;
-    PlayerManager* player = PlayerManager::Instance();
     AdsManager* ads = AdsManager::Instance();
+    if (!ads || !ads->IsAdvertisementReady("gift")) {
+        OpenGiftPanel();
+        return;
+    }
+    if (!IsGiftReady()) return;
+    PlayerManager* player = PlayerManager::Instance();
     if (!player) return;
     // The gift is spent before the advert plays, whatever its result.
     player->SetLastGiftDateTimeFromDB(ToLocalDateTime(App::Current().WallClock()));
-    if (!ads) return;
     ShowOptions options;
     options.resultCallback = [self = Ref<GameOverPanel>(this)](AdvertResult result) {
         if (!LogAdvertResult("GiftWithAdsCallBack", result)) return;
@@ -235,6 +238,19 @@ void GameOverPanel::OnGiftButtonClick() {
         if (self->button_gift) self->button_gift->gameObject().SetActive(false);
     };
     ads->ShowAd(std::move(options), "gift");
+}
+
+// With no advert to pay the gift, the ladder lottery pays it; its curtain tells how long to
+// wait when the clock was already spent.
+void GameOverPanel::OpenGiftPanel() {
+    PlayManager* pm = pm_.get();
+    if (!pm || !pm->giftPanel) {
+        Log("GameOverPanel.OpenGiftPanel: the scene has no gift panel");
+        return;
+    }
+    HideGameOverPanel();
+    HandOver();
+    pm->giftPanel->OpenGiftPanel();
 }
 
 void GameOverPanel::OnCoinDoubleButtonClick() {
