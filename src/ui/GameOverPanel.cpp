@@ -139,7 +139,10 @@ void GameOverPanel::InitLabels() {
     const int addGem = pm ? pm->addGem : 0;
     AdsManager* ads = AdsManager::Instance();
     const bool doubleOffered = addCoin >= GameManager::coinDoubleValue && ads && ads->IsReady();
-    Show(label_coindouble, doubleOffered && !watchTicketAds);
+    // The coin double and the gift share one place: the gift shows whenever the double does not,
+    // also when the ticket advert's note hides an offered double.
+    const bool doubleShown = doubleOffered && !watchTicketAds;
+    Show(label_coindouble, doubleShown);
     if (button_coindouble) button_coindouble->gameObject().SetActive(true);
     if (doubleOffered)
         SetText(text_coindouble, addGem <= 0 ? fmt::format("Doubled with Ads\n<size=44>(+{} Coin)</size>", addCoin)
@@ -152,7 +155,7 @@ void GameOverPanel::InitLabels() {
     if (button_gift) button_gift->gameObject().SetActive(giftReady);
     Show(updowneffect_gift, giftReady);
     SetText(text_gifttime, GiftTimeText(elapsed, GameManager::giftTime));
-    Show(label_gift, !doubleOffered);
+    Show(label_gift, !doubleShown);
 }
 
 void GameOverPanel::SetScoreLabel(int score) {
