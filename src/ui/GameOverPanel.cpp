@@ -113,6 +113,13 @@ void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout");
 void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {
     SetText(text_uppermessage, upperMessage);
     SetText(text_lowermessage, lowerMessage);
+    // Every game over offers the continue card again.
+    SetRunEnded(false);
+}
+
+// An ended run keeps the continue card away when the panel opens again after another panel.
+void GameOverPanel::SetRunEnded(bool ended) {
+    if (animator_gameover) animator_gameover->SetBool("ended", ended);
 }
 
 void GameOverPanel::InstallDeathCaption() {
@@ -190,6 +197,7 @@ void GameOverPanel::OnEndGameButtonClick() {
     Trigger(animator_labels, "slidein");
     Trigger(animator_menu, "slidein");
     Trigger(animator_continue, "slideout");
+    SetRunEnded(true);
     InitLabels();
     if (pm) SetScoreLabel(pm->score);
 }

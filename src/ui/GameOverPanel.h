@@ -79,6 +79,7 @@ private:
     Sequence ShareSequence();
     void HandOver();
     void OpenGiftPanel();
+    void SetRunEnded(bool ended);
     PlayManagerLink pm_;
 };
 

@@ -323,6 +323,7 @@ TEST(PlaySceneGift, TheLadderPaysThePrizeAtTheEndItReachesAndRestartsTheGiftCloc
     EXPECT_EQ(d[4]["state"], "gameover");
     EXPECT_EQ(d[4]["texts"]["GameOverPanel.text_gifttime"], kGiftCountdown);
     EXPECT_FALSE(Contains(d[4]["active"], "GameOverPanel.button_gift"));
+    EXPECT_FALSE(Contains(d[4]["active"], "GameOverPanel.button_continuewithcoin")) << "the run stays ended";
     for (const char* t : {"GiftPanel:fadeout", "GameOverPanel.animator_gameover:fadein", "GameOverPanel.animator_menu:slidein",
                           "GameOverPanel.animator_labels:slidein", "UIManager.animator_toppanel:slidein"})
         EXPECT_TRUE(Contains(d[4]["triggers"], t)) << t;
@@ -406,17 +407,19 @@ struct HandOverCase {
     const char* button;
     const char* panel;
     const char* state;
+    bool ended;  // "no thanks" first
 };
 void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.panel; }
 
 class PlaySceneGameOverMenu : public ::testing::TestWithParam<HandOverCase> {};
 
 // The menu hands the screen over, the game-over panel and the top bar making way, and the
-// panel's back button brings them all back.
+// panel's back button brings them all back: with the continue card while the run may still
+// go on, without it once the player has said no.
 TEST_P(PlaySceneGameOverMenu, AMenuButtonHandsOverAndTheBackButtonReturnsToTheGameOver) {
     const HandOverCase c = GetParam();
-    const RunResult r = Play(kOffers + "click GameOverPanel." + c.button + "\nwait 0.6\ndump\nclick " + c.panel +
-                             ".button_back\nwait 0.6\ndump\n");
+    const RunResult r = Play((c.ended ? kOffers : kFall) + "click GameOverPanel." + c.button + "\nwait 0.6\ndump\nclick " +
+                             c.panel + ".button_back\nwait 0.6\ndump\n");
     EXPECT_TRUE(Refused(r).empty());
     const auto d = DumpsOf(r, 2);
     EXPECT_EQ(d[0]["state"], c.state);
@@ -427,11 +430,12 @@ TEST_P(PlaySceneGameOverMenu, AMenuButtonHandsOverAndTheBackButtonReturnsToTheGa
     for (const char* t : {"GameOverPanel.animator_gameover:fadein", "GameOverPanel.animator_menu:slidein",
                           "GameOverPanel.animator_labels:slidein", "UIManager.animator_toppanel:slidein"})
         EXPECT_TRUE(Contains(d[1]["triggers"], t)) << t;
+    EXPECT_EQ(Contains(d[1]["active"], "GameOverPanel.button_continuewithcoin"), !c.ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PlaySceneGameOverMenu,
-                         ::testing::Values(HandOverCase{"button_champion", "ChampionPanel", "champion"},
-                                           HandOverCase{"button_setting", "SettingPanel", "setting"}),
+                         ::testing::Values(HandOverCase{"button_champion", "ChampionPanel", "champion", false},
+                                           HandOverCase{"button_setting", "SettingPanel", "setting", true}),
                          [](const ::testing::TestParamInfo<HandOverCase>& param) { return std::string(param.param.state); });
 
 struct PauseCase {
