@@ -354,13 +354,14 @@ TEST(PlaySceneGift, WithAnAdvertReadyTheGiftOfferPaysAfterTheAdvert) {
 
 // An advert that fails still spends the gift, and the offer stays on the panel. Pressed
 // again with no advert to show, it opens the ladder, whose curtain counts the hour down;
-// a choice then only redraws the hidden ladder, and the back key closes the panel.
+// a choice (pressed with the pointer on the second start) then only redraws the hidden
+// ladder, and the back key closes the panel.
 TEST(PlaySceneGift, ASpentGiftOpensTheLadderOnItsCountdown) {
     const RunResult r = Play("ads result failed\n" + kOffers + "click GameOverPanel.button_gift\nwait 1.2\n" +
                              "ads unready gift\nclick GameOverPanel.button_gift\nwait 0.6\ndump\n" +
-                             "click GiftPanel.button_choice[1]\nclick GiftPanel.button_shuffle\nwait 1\ndump\n" +
-                             "key escape\nwait 0.6\ndump\n");
-    EXPECT_TRUE(Refused(r).empty());
+                             "pointer down 315 740\nframes 1\npointer up 315 740\nclick GiftPanel.button_shuffle\n" +
+                             "wait 1\ndump\nkey escape\nwait 0.6\ndump\nclick GiftPanel.button_choice[0]\n");
+    EXPECT_EQ(Refused(r), std::vector<std::string>{"GiftPanel.button_choice[0]"}) << "a closed panel takes no press";
     const auto d = DumpsOf(r, 3);
     EXPECT_TRUE(Contains(d[0]["log"], "GiftWithAdsCallBack : failed"));
     EXPECT_EQ(d[0]["wallet"]["coin"], 500);
