@@ -40,6 +40,7 @@
 #include "ui/ChampionPreview.h"
 #include "ui/ObtainPanel.h"
 #include "ui/GameOverPanel.h"
+#include "ui/GiftPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/GotchaPanel.h"
 #include "ui/PausePanel.h"
@@ -104,6 +105,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<CanvasHud>("CanvasHud");
     RegisterComponentType<MainPanel>("MainPanel");
     RegisterComponentType<GameOverPanel>("GameOverPanel");
+    RegisterComponentType<GiftPanel>("GiftPanel");
     RegisterComponentType<PausePanel>("PausePanel");
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPreview>("ChampionPreview");

@@ -27,6 +27,7 @@
 #include "ui/ChampionPanel.h"
 #include "ui/GotchaPanel.h"
 #include "ui/GameOverPanel.h"
+#include "ui/GiftPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"
 #include "ui/ObtainPanel.h"
@@ -143,6 +144,9 @@ void PlayManager::OnPressBackButton() {
             break;
         case PlaySceneState::obtain:
             if (obtainPanel) obtainPanel->OnBackButtonClick();
+            break;
+        case PlaySceneState::gift:
+            if (giftPanel) giftPanel->OnBackKey();
             break;
         case PlaySceneState::main:
         case PlaySceneState::ready:
@@ -453,6 +457,7 @@ void PlayManager::VisitFields(FieldVisitor& v) {
     v.Field("obtainPanel", obtainPanel);
     v.Field("pausePanel", pausePanel);
     v.Field("gameOverPanel", gameOverPanel);
+    v.Field("giftPanel", giftPanel);
     v.Field("championId", championId);
     v.Field("champion", champion);
     v.Enum("playSceneState", playSceneState, PlaySceneStateNames());

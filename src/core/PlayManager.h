@@ -28,6 +28,7 @@ class GotchaPanel;
 class ObtainPanel;
 class PausePanel;
 class GameOverPanel;
+class GiftPanel;
 class Material;
 struct Theme;
 enum class AdvertResult;
@@ -61,6 +62,7 @@ public:
     Ref<ObtainPanel> obtainPanel;
     Ref<PausePanel> pausePanel;
     Ref<GameOverPanel> gameOverPanel;
+    Ref<GiftPanel> giftPanel;
 
     // --- run state ---
     std::string championId;
