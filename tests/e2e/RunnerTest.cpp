@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
                                            ScriptErrorCase{"frames 0x10", "hexadecimal frames"},
                                            ScriptErrorCase{"wait 0x1p3", "hexadecimal seconds"},
                                            ScriptErrorCase{"clock +0x10", "hexadecimal clock"}),
-                         [](const ::testing::TestParamInfo<ScriptErrorCase>& info) {
+                         [](const ::testing::TestParamInfo<ScriptErrorCase>& testCase) {
                              std::string name;
-                             for (const char c : std::string(info.param.about))
+                             for (const char c : std::string(testCase.param.about))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });

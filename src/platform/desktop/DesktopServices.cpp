@@ -187,8 +187,7 @@ ShareResult ShareImage(const std::string& file, const std::string& subject, cons
     const std::string stem = source.stem().string() + "-" + Timestamp();
     // copy_file refuses to overwrite, so two shares in the same second never collide.
     for (int n = 1; n <= 1000; ++n) {
-        const fs::path target =
-            folder / (stem + (n > 1 ? std::string("-") + std::to_string(n) : "") + source.extension().string());
+        const fs::path target = folder / (stem + (n > 1 ? "-" + std::to_string(n) : "") + source.extension().string());
         ec.clear();
         if (!fs::copy_file(source, target, fs::copy_options::none, ec)) {
             if (ec == std::errc::file_exists || fs::exists(target)) continue;

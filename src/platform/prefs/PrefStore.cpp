@@ -55,7 +55,7 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
     std::filesystem::path candidate = base;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
         candidate = base;
-        candidate += std::string("-") + std::to_string(n);
+        candidate += "-" + std::to_string(n);
     }
     return candidate;
 }

@@ -306,7 +306,7 @@ struct Setter {
         std::optional<FieldSetProblem> first;
         for (std::size_t i = 0; i < value.size(); ++i) {
             RefBase& slot = list.At(i);
-            if (SetRef(slot, value[i], std::string("[") + std::to_string(i) + "]")) continue;
+            if (SetRef(slot, value[i], "[" + std::to_string(i) + "]")) continue;
             slot.Reset();
             if (!first) first = problem;
         }
