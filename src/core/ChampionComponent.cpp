@@ -196,6 +196,12 @@ Sequence ChampionComponent::MoveChampionHelper(Node beforeNode, Node afterNode, 
     } while (fraction <= 1.0f);
 
     isMoving = false;
+    // A champion that died on the way (thorns rising under a slide) lands nowhere: the path
+    // was frozen at its death.
+    if (isDead) {
+        isSliping = false;
+        co_return;
+    }
     OnMoveComplete(beforeNode, afterNode, moveType, isRotate);
 }
 
@@ -206,6 +212,9 @@ void ChampionComponent::RotateChampion(Direction beforeDirection, Direction afte
 Sequence ChampionComponent::RotateChampionHelper(Direction /*beforeDirection*/, Direction afterDirection,
                                                  float rotateDuration) {
     isRotating = true;
+    // The heading is the new one from the start: a tap taken while the body still turns (after
+    // an ice slide onto a turn block, which is shorter than the turn) follows the path.
+    direction = afterDirection;
     GameObject* b = body.Get();
     const glm::quat start = b ? b->transform.rotation() : kIdentity;
     const glm::quat end = DirectionRotation(afterDirection);
@@ -215,7 +224,6 @@ Sequence ChampionComponent::RotateChampionHelper(Direction /*beforeDirection*/, 
         if (GameObject* turned = body.Get()) turned->transform.SetRotation(Nlerp(start, end, Clamp01(fraction)));
         co_await NextFrame();
     } while (fraction <= 1.0f);
-    direction = afterDirection;
     isRotating = false;
 }
 

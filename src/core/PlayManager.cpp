@@ -106,7 +106,8 @@ void PlayManager::Update() {
         Log("BACK!");
         OnPressBackButton();
     }
-    if (!actionQueue.empty() && champion && !champion->isMoving) {
+    // A paused run (the resume countdown too) keeps its queued actions for after the pause.
+    if (!actionQueue.empty() && champion && !champion->isMoving && playSceneState != PlaySceneState::pause) {
         const PlayerInput input = actionQueue.front();
         actionQueue.pop_front();
         PlayerAction(input);
@@ -186,6 +187,7 @@ void PlayManager::ResetGame() {
         uiManager->UpdateCoin(player ? player->coin : 0, false);
         uiManager->UpdateGem(player ? player->gem : 0, false);
         uiManager->UpdateScoreUI(score, 0);
+        uiManager->UpdateTimer(time);
     }
     isClear = false;
     isStarted = false;
@@ -242,6 +244,8 @@ Node PlayManager::GetNextNode(const ChampionComponent& c, PlayerInput input, boo
 
 void PlayManager::PlayerAction(PlayerInput input) {
     if (isClear) return;
+    // A dead champion takes no action: the game-over screen keeps its state.
+    if (playSceneState == PlaySceneState::gameover || (champion && champion->isDead)) return;
     if (playSceneState == PlaySceneState::main || playSceneState == PlaySceneState::ready ||
         playSceneState == PlaySceneState::pause || playSceneState == PlaySceneState::gameover)
         playSceneState = PlaySceneState::play;
@@ -256,7 +260,6 @@ void PlayManager::PlayerAction(PlayerInput input) {
                 first->StartCollapse(timing.delay, timing.shiveringDuration, true);
         firstStep = true;
     }
-    if (champion->isDead) return;
     if (champion->isMoving) {
         Log("champion is moving. so skip action");
         return;
@@ -298,12 +301,15 @@ void PlayManager::ContinueGame(ContinueType /*continueType*/) {
     if (pausePanel) pausePanel->ShowPauseButton(true);
     if (uiManager) {
         if (uiManager->animator_control_transparent) uiManager->animator_control_transparent->SetTrigger("slidein");
+        // The game over hid the score (and the timer under it); the continued run shows them again.
+        if (uiManager->animator_score) uiManager->animator_score->SetTrigger("fadein");
         uiManager->InitHpUI(champion->maxHp, champion->startingHp, false);
     }
     if (cameraController) cameraController->AnimatePivotAngle(kIdentity, 0.3f);
 }
 
 void PlayManager::GameOver(std::string upperMessage, std::string lowerMessage) {
+    actionQueue.clear();  // taps queued before the death are not taken by the dead champion
     PlayerManager* player = PlayerManager::Instance();
     if (player) player->AddToStatistic("playtime", static_cast<int>(time));
     AdsManager* ads = AdsManager::Instance();
@@ -406,6 +412,9 @@ void PlayManager::MakeTombstone(Node origin, float delay) {
 }
 
 Sequence PlayManager::MakeTombstoneHelper(Node origin, float delay) {
+    // One stone at a time: a second death in the run (after a continue) takes the first away.
+    if (tombstone) App::Current().Destroy(tombstone.Get());
+    tombstone = nullptr;
     if (tombstonePrefab) {
         GameObject* stone = App::Current().Instantiate(*tombstonePrefab);
         tombstone = stone;

@@ -123,7 +123,7 @@ void MainPanel::PlayGame(bool useTicket) {
     if (pm->uiManager && pm->uiManager->text_time)
         pm->uiManager->text_time->gameObject().SetActive(pm->playMode == PlayMode::infinity);
     if (useTicket) {
-        const int left = player->SetPlayerTicketToDB(player->GetPlayerTicketFromDB() - 1);
+        const int left = player->AddPlayerTicketToDB(-1);
         if (left < 0 && pm->uiManager) Trigger(pm->uiManager->animator_adswarn, "fadeinandout");
         if (pm->uiManager) pm->uiManager->UpdateTicket();
     }

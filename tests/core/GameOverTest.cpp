@@ -421,23 +421,23 @@ TEST_F(GameOverScene, TheDropGoesToTheAnimatorTheTombstoneNames) {
     EXPECT_FALSE(dropped->GetComponent<Animator>()->IsTriggerSet("drop"));
 }
 
-TEST_F(GameOverScene, ANewerTombstoneStopsTheOlderDropAndOnlyTheNewerGoesAtReset) {
+// One stone stands at a time: a second death in a run (after a continue) takes the first
+// away, so no stone of an old run is left on a later run's path.
+TEST_F(GameOverScene, ANewerTombstoneTakesTheOlderAwayAndAResetLeavesNone) {
     pm->MakeTombstone(Node(3, 0), 1.0f);
-    GameObject* older = pm->tombstone.Get();
+    const Ref<GameObject> older = pm->tombstone;
     StepSeconds(app, 0.2);
     pm->MakeTombstone(Node(5, 0), 0.0f);
     GameObject* newer = pm->tombstone.Get();
-    ASSERT_NE(older, newer);
+    ASSERT_NE(older.Get(), newer);
     StepSeconds(app, 1.5);
-    EXPECT_FALSE(older->GetComponent<Animator>()->IsTriggerSet("drop")) << "its sequence was stopped";
+    EXPECT_FALSE(older) << "the older stone is gone";
     EXPECT_TRUE(newer->GetComponent<Animator>()->IsTriggerSet("drop"));
-    EXPECT_EQ(StoneObjects().size(), 2u) << "a newer stone does not take the older away";
+    EXPECT_EQ(StoneObjects(), std::vector<GameObject*>{newer});
 
     pm->ResetGame();
     StepFrames(app, 1);
-    const std::vector<GameObject*> left = StoneObjects();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0], older);
+    EXPECT_TRUE(StoneObjects().empty());
     EXPECT_FALSE(pm->tombstone);
 }
 

@@ -106,13 +106,17 @@ TEST_F(RunController, GetNextNodeFollowsTheHeading) {
     }
 }
 
-TEST_F(RunController, AnActionLeftOverAfterDeathSwitchesBackToPlayAndIsDropped) {
+// A dead champion takes no action: the game-over screen keeps its state (so the timer stays
+// stopped and the back key still quits).
+TEST_F(RunController, AnActionLeftOverAfterDeathIsDroppedAndTheGameOverStays) {
     pm->isStarted = true;
     champion->isDead = true;
-    pm->playSceneState = PlaySceneState::gameover;
-    pm->PlayerAction(PlayerInput::step);
-    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
-    EXPECT_FALSE(champion->isMoving);
+    for (PlaySceneState s : {PlaySceneState::gameover, PlaySceneState::play}) {
+        pm->playSceneState = s;
+        pm->PlayerAction(PlayerInput::step);
+        EXPECT_EQ(pm->playSceneState, s);
+        EXPECT_FALSE(champion->isMoving);
+    }
 }
 
 TEST_F(RunController, RunTimerCountsOnlyWhilePlaying) {

@@ -57,6 +57,7 @@ private:
     bool QuitSeen();
     std::string SceneName() const;
     bool InMainState();
+    bool PlaySceneReady();
 
     App& app_;
     Host& host_;
@@ -69,6 +70,7 @@ private:
     };
     std::shared_ptr<Record> record_;
     bool quitPrinted_ = false;
+    bool sceneHasRun_ = false;  // the active scene was already active when the last frame began
     std::function<std::optional<std::string>()> failureCheck_;
     std::optional<int> Failed();
 };
