@@ -40,11 +40,6 @@ void Show(const Ref<Button>& b, bool show) {
     if (b) b->gameObject().SetActive(show);
 }
 
-void SetButtonColor(const Ref<Button>& b, Color c) {
-    if (b)
-        if (auto* image = b->gameObject().GetComponent<Image>()) image->color = c;
-}
-
 bool Owns(const std::string& championId) {
     const RepositoryManager* repository = RepositoryManager::Instance();
     return repository && repository->GetPlayerChampionData(championId).has_value();

@@ -57,17 +57,17 @@ void GotchaPanel::RegisterDump() {
                 if (GameObject* child = c->GetChild(i); child->IsAlive())
                     if (const auto* preview = child->GetComponent<ChampionPreview>())
                         looks[preview->championId] = ChampionPreviewLook(*preview);
-        nlohmann::json candidates = nlohmann::json::array();
+        nlohmann::json shown = nlohmann::json::array();
         for (const ChampionModel& c : self->candidates) {
             const auto look = looks.find(c.championId);
-            candidates.push_back({{"championId", c.championId},
+            shown.push_back({{"championId", c.championId},
                                   {"look", look == looks.end() ? nlohmann::json() : nlohmann::json(look->second)}});
         }
         const auto state = static_cast<std::size_t>(self->gachaPanelState);
         return nlohmann::json{{"from", ToString(self->from)},
                               {"gachaPanelState", GachaPanelStateNames().at(state)},
                               {"isGachaAnimation", self->isGachaAnimation},
-                              {"candidates", candidates}}
+                              {"candidates", shown}}
             .dump();
     });
 }

@@ -62,7 +62,7 @@ TEST_P(SectionPlayTest, ClearedAtTheSlowestAndFastestSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SectionPlayTest, ::testing::ValuesIn(ShippedSections()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& c) { return c.param; });
 
 TEST(CampaignPlayTest, FinishClearsTheRunAndPaysTheTimeBonus) {
     ScratchFolder folder;

@@ -58,7 +58,7 @@ TEST_P(ObtainCard, SaysWhetherTheChampionIsNewAndShowsItsHearts) {
 INSTANTIATE_TEST_SUITE_P(Draws, ObtainCard,
                          ::testing::Values(ObtainCase{"New", true, "New!", "new"},
                                            ObtainCase{"Duplicate", false, "Duplicated..", "duplicate"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace tw::test

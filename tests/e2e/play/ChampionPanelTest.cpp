@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, ChampionPanelSnap,
                          ::testing::Values(SnapCase{"TwoAndAHalfToTwo", 395, 2.5, 2, 2},
                                            SnapCase{"ThreeAndAHalfToFour", 553, 3.5, 4, 4},
                                            SnapCase{"PastTheFirstBackToZero", -300, -300.0 / kSlot, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ChampionPanel, DraggingRefocusesEachChampionItCrossesWithAClick) {
     const json d = DumpsOf(Play(kOpen + "pointer down 700 700\nframes 2\npointer move 542 700\nframes 2\n"
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BackCase{"RosterFromTheGameOver", kGameOver + "click GameOverPanel.button_champion\nwait 0.5\n",
                                "champion", "main", "GameOverPanel.animator_gameover:fadein"},
                       BackCase{"ObtainAfterAPurchase", kBuyFrostKnight, "obtain", "champion", "ChampionPanel:fadein"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ChampionPanel, ChoosingFromTheGameOverRestartsThroughTheTitleFadeIn) {
     const auto d = DumpsOf(Play(kGameOver + "click GameOverPanel.button_champion\nwait 0.5\ndump\n"
