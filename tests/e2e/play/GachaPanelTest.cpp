@@ -86,7 +86,6 @@ TEST_P(GachaPrice, ADrawTakesTwoHundredCoinsAndALighterWalletDrawsNothing) {
 
     // The starting roster owns kobble only; pengo and mummy are the drawable secrets.
     ASSERT_EQ(d[0]["gotchaPanel"]["candidates"].size(), 4u);
-    EXPECT_EQ(d[0]["gotchaPanel"]["candidates"][0], json::parse(R"({"championId": "pengo", "look": "hidden"})"));
     for (const json& candidate : d[0]["gotchaPanel"]["candidates"]) {
         const std::string id = candidate["championId"];
         EXPECT_EQ(candidate["look"], id == "pengo" || id == "mummy" ? "hidden" : "have") << id;

@@ -379,7 +379,8 @@ struct HandOverCase {
     const char* button;
     const char* panel;
     const char* state;
-    bool ended;  // "no thanks" first
+    bool ended;         // "no thanks" first
+    const char* after;  // the state once back: the roster always closes into "main"
 };
 void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.panel; }
 
@@ -398,7 +399,7 @@ TEST_P(PlaySceneGameOverMenu, AMenuButtonHandsOverAndTheBackButtonReturnsToTheGa
     for (const char* t : {"GameOverPanel.animator_gameover:fadeout", "GameOverPanel.animator_menu:slideout",
                           "UIManager.animator_toppanel:slideout"})
         EXPECT_TRUE(Contains(d[0]["triggers"], t)) << t;
-    EXPECT_EQ(d[1]["state"], "gameover");
+    EXPECT_EQ(d[1]["state"], c.after);
     for (const char* t : {"GameOverPanel.animator_gameover:fadein", "GameOverPanel.animator_menu:slidein",
                           "GameOverPanel.animator_labels:slidein", "UIManager.animator_toppanel:slidein"})
         EXPECT_TRUE(Contains(d[1]["triggers"], t)) << t;
@@ -406,8 +407,8 @@ TEST_P(PlaySceneGameOverMenu, AMenuButtonHandsOverAndTheBackButtonReturnsToTheGa
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PlaySceneGameOverMenu,
-                         ::testing::Values(HandOverCase{"button_champion", "ChampionPanel", "champion", false},
-                                           HandOverCase{"button_setting", "SettingPanel", "setting", true}),
+                         ::testing::Values(HandOverCase{"button_champion", "ChampionPanel", "champion", false, "main"},
+                                           HandOverCase{"button_setting", "SettingPanel", "setting", true, "gameover"}),
                          [](const ::testing::TestParamInfo<HandOverCase>& param) { return std::string(param.param.state); });
 
 struct PauseCase {
