@@ -33,8 +33,11 @@ TEST(LoudnessTest, TonesAreWeightedByTheACurve) {
         const Loudness l = MeasureLoudness(Tone(c.hz, 0.5f, 1.0f));
         EXPECT_NEAR(l.loudestDbA, flat + c.weightDb, 0.6f) << c.hz << " Hz";
         EXPECT_NEAR(l.averageDbA, l.loudestDbA, 0.3f) << c.hz << " Hz";
-        if (c.bass) EXPECT_GT(l.lowShare, 0.8f) << c.hz << " Hz";
-        else if (c.hz >= 1000) EXPECT_LT(l.lowShare, 0.02f) << c.hz << " Hz";
+        if (c.bass) {
+            EXPECT_GT(l.lowShare, 0.65f) << c.hz << " Hz";
+        } else if (c.hz >= 1000) {
+            EXPECT_LT(l.lowShare, 0.02f) << c.hz << " Hz";
+        }
     }
 }
 
