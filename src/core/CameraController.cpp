@@ -33,7 +33,11 @@ void CameraController::SetCameraSize(float size) {
 void CameraController::FixedUpdate() {
     previousPosition_ = transform().position();
     previousLead_ = lead_;
-    if (!champion || champion->isDead) return;
+    if (!champion) return;
+    if (champion->isDead) {
+        lead_ = Lerp(lead_, deathLead, lookAheadSmoothing * Time::fixedDeltaTime());
+        return;
+    }
     const glm::vec3 target = champion->transform().position();
     if (useSmooth)
         transform().SetPosition(Lerp(transform().position(), target, smoothing * Time::fixedDeltaTime()));
@@ -140,6 +144,7 @@ void CameraController::VisitFields(FieldVisitor& v) {
     v.Field("camerasize_tablet2_ready", camerasize_tablet2_ready);
     v.Field("lookAhead", lookAhead);
     v.Field("lookAheadSmoothing", lookAheadSmoothing);
+    v.Field("deathLead", deathLead);
 }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 // between the rig's last two fixed-step places (so the picture moves on every frame, not
 // only on frames that ran a fixed step) and, during a run, a few cells ahead of the
 // champion along its heading (so the player sees the path coming, not the path behind).
+// After a death the rig stays where it was; only the lead glides to `deathLead`.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -41,6 +42,9 @@ public:
     float camerasize_tablet2_ready = 9.0f;
     float lookAhead = 0.0f;            // cells along the heading the view leads the champion by
     float lookAheadSmoothing = 3.0f;   // rate per second at which the lead swings to a new heading
+    // Where the view glides to once the champion has died, from the rig (which stays put): it
+    // keeps the spot of the death in sight beside the game-over card.
+    glm::vec3 deathLead{0.0f};
 
     void SetPosition(Node node);
     void SetTarget(ChampionComponent* target);

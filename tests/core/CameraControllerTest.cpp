@@ -115,6 +115,23 @@ TEST_F(CameraRig, ADeadChampionIsNoLongerFollowed) {
     EXPECT_FLOAT_EQ(rig->transform().position().x, 0.5f);
 }
 
+TEST_F(CameraRig, AfterADeathTheRigStaysAndTheViewGlidesToTheDeathLead) {
+    rig->lookAhead = 3.0f;
+    rig->deathLead = glm::vec3(-1.5f, 0.0f, -1.0f);
+    rig->SetPosition(Node(0, 0));
+    champion->direction = Direction::right;
+    pm->playSceneState = PlaySceneState::play;
+    StepSeconds(app, 3.0);
+    champion->isDead = true;
+    champion->transform().SetPosition(glm::vec3(0.5f, -6.0f, 0.5f));  // the fall
+    const glm::vec3 rigAtDeath = rig->transform().position();
+    StepSeconds(app, 3.0);
+    EXPECT_EQ(rig->transform().position(), rigAtDeath);
+    const glm::vec3 lead = rig->DrawnPosition() - rigAtDeath;
+    EXPECT_NEAR(lead.x, -1.5f, 0.05f);
+    EXPECT_NEAR(lead.z, -1.0f, 0.05f);
+}
+
 TEST_F(CameraRig, ANewZoomTakesOverAndReachesItsEndExactly) {
     rig->AnimateCameraSize(6.0f, 8.0f, 0.5f);
     StepSeconds(app, 0.25f);
