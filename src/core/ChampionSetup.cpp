@@ -34,4 +34,14 @@ void EnsureChampionMaterials() {
     DefineIfMissing("champion_effect", Color::White(), true, true);
 }
 
+void SetChampionOutline(Color color) {
+    EnsureChampionMaterials();
+    constexpr float kWidth = 0.055f;  // about half a voxel of a champion's figure
+    for (const char* name : {"champion_original", "champion_damaged", "champion_black"})
+        if (const MaterialPtr m = FindMaterial(name)) {
+            m->outline = color;
+            m->outlineWidth = kWidth;
+        }
+}
+
 }  // namespace tw

@@ -1,6 +1,8 @@
 #pragma once
 // Puts the champion into the game: its component type for template files and the looks its
 // templates name (the blink, the burnt look and the effects' material).
+#include "platform/scene/Color.h"
+
 namespace tw {
 
 // Registers ChampionComponent by name.
@@ -10,5 +12,9 @@ void RegisterChampionComponentTypes();
 // (the figure's own colours), "champion_damaged" (the blink), "champion_black" (burnt) and
 // "champion_effect" (death effects). A theme or a test that defines one first keeps its own.
 void EnsureChampionMaterials();
+
+// Draws every champion look (the figure, its blink, its burnt self) with a line of this colour
+// round it, so it stands out on the ground of the theme in play.
+void SetChampionOutline(Color color);
 
 }  // namespace tw
