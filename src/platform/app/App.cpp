@@ -402,6 +402,7 @@ std::optional<std::string> App::DumpField(const std::string& field) {
 
 void App::Step(float unscaledDeltaTime) {
     inFrame_ = true;
+    sceneLoadedThisFrame_ = false;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = unscaledDeltaTime;
     clock_.unscaledTime += unscaledDeltaTime;
@@ -476,6 +477,7 @@ void App::FinishFrame() {
         const std::string name = *pendingScene_;
         pendingScene_.reset();
         DoLoadScene(name);
+        sceneLoadedThisFrame_ = true;
     }
 
     std::erase(components_, nullptr);
