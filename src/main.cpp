@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     config.seed = options.seed;
     config.dataDir = options.dataDir;
     config.platform = options.platform;
+    config.dev = options.dev;
     try {
         tw::App app(config);
         for (const std::string& folder : {app.persistentDataPath(), app.temporaryCachePath()})

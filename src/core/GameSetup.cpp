@@ -40,6 +40,7 @@
 #include "ui/MainPanel.h"
 #include "ui/MenuPanel.h"
 #include "ui/PausePanel.h"
+#include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
 
 namespace tw {

@@ -8,6 +8,7 @@
 #include "data/UISizeType.h"
 #include "path/Theme.h"
 #include "platform/animation/Animator.h"
+#include "platform/app/App.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/log/DevLog.h"
@@ -26,16 +27,6 @@
 namespace tw {
 
 std::string BestScoreText(int best) { return "<size=50>TOP</size> <size=70>" + std::to_string(best) + "</size>"; }
-
-namespace {
-template <class F>
-void OnClick(const Ref<Button>& button, MainPanel* panel, F action) {
-    if (!button) return;
-    button->onClick.AddListener([self = Ref<MainPanel>(panel), action] {
-        if (self) action(*self);
-    });
-}
-}  // namespace
 
 void MainPanel::InitMainPanel() {
     OnClick(button_more, this, [](MainPanel& p) { p.ToggleMorePanel(); });
@@ -60,6 +51,10 @@ void MainPanel::InitMainPanel() {
     OnClick(button_addcoin, this, wallet(&PlayerManager::AddPlayerCoinToDB, 100, true));
     OnClick(button_usecoin, this, wallet(&PlayerManager::AddPlayerCoinToDB, -100, true));
     OnClick(button_addgem, this, wallet(&PlayerManager::AddPlayerGemToDB, 100, false));
+    // The wallet test buttons are for developers only (--dev); a player never sees them.
+    const bool dev = App::Current().config().dev;
+    for (const Ref<Button>* test : {&button_addcoin, &button_usecoin, &button_addgem})
+        if (*test) (*test)->gameObject().SetActive(dev);
     SetMorePanel(false);
     RefreshTexts();
 }

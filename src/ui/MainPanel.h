@@ -53,6 +53,8 @@ public:
     void SetPlayMode(PlayMode playMode, bool withRestart, const std::string& mapFileName);
     void PlayGame(bool useTicket);
     void ToggleMorePanel();
+    // Folds the extra buttons away (the fade-in's end and the closing settings panel do).
+    void CloseMorePanel() { SetMorePanel(false); }
     void FadeIn(std::function<void()> onFadedIn);
     void FastIn();
     void FastOut();

@@ -1,5 +1,5 @@
 #pragma once
-// What the champion, gacha, obtain and settings panels share while they are simple: they
+// What the champion, gacha and obtain panels share while they are simple: they
 // remember the screen they were opened from and go back to it. Each panel grows its own
 // content on top.
 #include <string>
@@ -63,15 +63,6 @@ public:
 
 protected:
     PlaySceneState OwnState() const override { return PlaySceneState::obtain; }
-};
-
-class SettingPanel final : public ComponentT<SettingPanel, MenuPanelBase> {
-public:
-    void OpenSettingPanel(PlaySceneState openedFrom) { Open(openedFrom); }
-    void VisitFields(FieldVisitor& v) override { VisitMenuFields(v); }
-
-protected:
-    PlaySceneState OwnState() const override { return PlaySceneState::setting; }
 };
 
 }  // namespace tw

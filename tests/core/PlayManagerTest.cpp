@@ -2,6 +2,7 @@
 
 #include "core/ActionButton.h"
 #include "ui/ButtonSoundComponent.h"
+#include "ui/SettingPanel.h"
 #include "core/ChampionFixture.h"
 #include "data/GameManager.h"
 #include "path/Theme.h"
@@ -268,16 +269,17 @@ protected:
             panel->from = PlaySceneState::gameover;
             panel->animator = panel->gameObject().AddComponent<Animator>();
         }
+        pm->settingPanel->from = PlaySceneState::gameover;
+        pm->settingPanel->animator = pm->settingPanel->gameObject().AddComponent<Animator>();
     }
     std::vector<MenuPanelBase*> Panels() {
-        return {pm->championPanel.Get(), pm->gotchaPanel.Get(), pm->settingPanel.Get(), pm->obtainPanel.Get()};
+        return {pm->championPanel.Get(), pm->gotchaPanel.Get(), pm->obtainPanel.Get()};
     }
     // The panel whose own state this is, or null.
     MenuPanelBase* PanelOf(PlaySceneState s) {
         switch (s) {
             case PlaySceneState::champion: return pm->championPanel.Get();
             case PlaySceneState::gacha: return pm->gotchaPanel.Get();
-            case PlaySceneState::setting: return pm->settingPanel.Get();
             case PlaySceneState::obtain: return pm->obtainPanel.Get();
             default: return nullptr;
         }
@@ -297,8 +299,10 @@ TEST_P(BackKey, PausesARunClosesTheOpenPanelOrQuits) {
     MenuPanelBase* open = PanelOf(c.state);
     for (MenuPanelBase* panel : Panels())
         EXPECT_EQ(panel->animator->IsTriggerSet("slideout"), panel == open) << panel->gameObject().name;
+    const bool settings = c.state == PlaySceneState::setting;
+    EXPECT_EQ(pm->settingPanel->animator->IsTriggerSet("fadeout"), settings);
     PlaySceneState expected = c.state;
-    if (open) expected = PlaySceneState::gameover;  // back to where it was opened from
+    if (open || settings) expected = PlaySceneState::gameover;  // back to where it was opened from
     if (c.state == PlaySceneState::play) expected = PlaySceneState::pause;
     EXPECT_EQ(pm->playSceneState, expected);
 }

@@ -3,6 +3,7 @@
 // back what it printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,38 @@ inline RunResult RunHeadless(const std::string& script, const std::filesystem::p
     std::ifstream out(outFile);
     for (std::string line; std::getline(out, line);) result.lines.push_back(line);
     return result;
+}
+
+// Plays a script in a fresh data folder and expects it to end cleanly.
+inline RunResult Play(const std::string& script, const std::string& extraArgs = "--seed 7") {
+    ScratchFolder tmp;
+    RunResult r = RunHeadless(script, tmp.path(), extraArgs);
+    EXPECT_EQ(r.status, 0) << "the script must end cleanly";
+    return r;
+}
+
+// The run's dumps, exactly as many as expected (padded with nulls when some are missing).
+inline std::vector<nlohmann::json> DumpsOf(const RunResult& r, std::size_t expected) {
+    std::vector<nlohmann::json> dumps = r.Dumps();
+    EXPECT_EQ(dumps.size(), expected);
+    dumps.resize(expected);
+    return dumps;
+}
+
+inline bool Contains(const nlohmann::json& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), nlohmann::json(value)) != list.end();
+}
+
+// The widgets a click or tap was refused on, in order.
+inline std::vector<std::string> Refused(const RunResult& r) {
+    std::vector<std::string> names;
+    for (const nlohmann::json& line : r.WithKey("refused")) names.push_back(line["refused"]);
+    return names;
+}
+
+inline int SoundsNamed(const nlohmann::json& dump, const std::string& name) {
+    return static_cast<int>(std::count_if(dump["sounds"].begin(), dump["sounds"].end(),
+                                           [&](const nlohmann::json& s) { return s["name"] == name; }));
 }
 
 }  // namespace tw::test

@@ -24,7 +24,7 @@ TEST(RunnerTest, ReadyReachesThePlaySceneAndDumpsEveryField) {
     for (const char* field : {"frame", "scene", "state", "playMode", "timeScale", "run", "champion", "path",
                               "tombstones", "wallet", "stats", "owned", "achievements", "prefs", "texts",
                               "active", "hearts", "triggers", "sounds", "log", "adverts", "service", "files",
-                              "shares", "urls"})
+                              "shares", "urls", "rects", "view"})
         EXPECT_TRUE(d.contains(field)) << field;
     EXPECT_EQ(d["files"], json({{"deathcam", false}, {"sharecam", false}}));
 }

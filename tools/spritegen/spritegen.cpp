@@ -298,6 +298,39 @@ std::vector<Sprite> Sprites() {
                  {{Circle(mid, 46), Hex(0xFF4B4B)},
                   {Ring(Circle(mid, 46), 3), Hex(0xFFFFFF, 0.9f)},
                   {Union({Box({64, 52}, {8, 22}, 6), Circle({64, 90}, 8)}), kWhite}}});
+
+    // The settings' switches: each has an "on" and an "off" look; off is the same symbol
+    // struck through, so the state reads without colour.
+    const Shape speaker = Union({Box({34, 64}, {14, 18}, 4), Polygon({{34, 46}, {66, 22}, {66, 106}, {34, 82}})});
+    const Shape waves = Union({Intersect(Ring(Circle({62, 64}, 24), 5), HalfPlaneX(76, false)),
+                               Intersect(Ring(Circle({62, 64}, 42), 5), HalfPlaneX(84, false))});
+    s.push_back({"icon_sound_on", 128, {{Union({speaker, waves}), kWhite}}});
+    s.push_back({"icon_sound_off", 128,
+                 {{Union({speaker, Segment({82, 46}, {114, 82}, 7), Segment({82, 82}, {114, 46}, 7)}), kWhite}}});
+    auto strike = [](const Shape& symbol) {
+        const Shape bar = Segment({22, 22}, {106, 106}, 7);
+        return Union({Subtract(symbol, Grow(bar, 7)), bar});
+    };
+    const Shape sparkle = Union({Star({58, 68}, 42, 12, 4), Star({98, 30}, 18, 6, 4), Star({100, 100}, 11, 4, 4)});
+    s.push_back({"icon_effect_on", 128, {{sparkle, kWhite}}});
+    s.push_back({"icon_effect_off", 128, {{strike(sparkle), kWhite}}});
+    const Shape screen = Ring(Box(mid, {40, 52}, 12), 5);
+    s.push_back({"icon_padding_on", 128, {{Union({screen, Box(mid, {22, 34}, 5)}), kWhite}}});
+    s.push_back({"icon_padding_off", 128, {{Union({screen, Box(mid, {33, 45}, 6)}), kWhite}}});
+    // Phone, tablet and big tablet: the same device, wider each time.
+    auto device = [&](float halfWidth, float halfHeight) {
+        return Union({Ring(Box(mid, {halfWidth, halfHeight}, 12), 6), Circle({64, 64 + halfHeight - 12}, 5)});
+    };
+    s.push_back({"icon_uisize_phone", 128, {{device(26, 50), kWhite}}});
+    s.push_back({"icon_uisize_tablet", 128, {{device(38, 50), kWhite}}});
+    s.push_back({"icon_uisize_tablet2", 128, {{device(52, 46), kWhite}}});
+    s.push_back({"icon_swap", 128,
+                 {{Union({Segment({26, 46}, {100, 46}, 7), Segment({100, 46}, {82, 28}, 7), Segment({100, 46}, {82, 64}, 7),
+                          Segment({28, 84}, {102, 84}, 7), Segment({28, 84}, {46, 66}, 7), Segment({28, 84}, {46, 102}, 7)}),
+                   kWhite}}});
+    s.push_back({"icon_mail", 128,
+                 {{Union({Ring(Box(mid, {46, 32}, 8), 6), Segment({24, 40}, {64, 70}, 6), Segment({104, 40}, {64, 70}, 6)}),
+                   kWhite}}});
     return s;
 }
 

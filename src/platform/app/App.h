@@ -40,6 +40,7 @@ struct AppConfig {
     std::string assetDir;   // read-only assets; empty: next to the executable
     std::optional<std::uint64_t> seed;  // seeds every random source; none: the clock
     bool headless = true;
+    bool dev = false;  // developer-only widgets are shown
     std::string firstScene = "startup";
 };
 

@@ -16,12 +16,13 @@ bool KnownPlatform(const std::string& name) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME]\n"
+    return "usage: tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--dev]\n"
            "  --headless       run with no window or audio device, driven by a script\n"
            "  --script FILE    commands to run ('-' for standard input)\n"
            "  --seed N         seed every random source\n"
            "  --data-dir DIR   keep the player's data in DIR (cache in DIR/cache)\n"
-           "  --platform NAME  linux, windows, macos, android or ios\n";
+           "  --platform NAME  linux, windows, macos, android or ios\n"
+           "  --dev            show the developer-only buttons (the title's wallet test buttons)\n";
 }
 
 LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
@@ -58,6 +59,8 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
                 if (!KnownPlatform(*v)) o.error = "unknown platform '" + *v + "'";
                 o.platform = *v;
             }
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line:
-//   tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME]
+//   tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--dev]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string platform;
+    bool dev = false;  // shows the developer-only widgets
     bool help = false;
     bool version = false;
     std::string error;  // non-empty when the command line is wrong

@@ -9,6 +9,7 @@
 
 #include "platform/runner/Simulation.h"
 #include "platform/runner/WidgetAccess.h"
+#include "platform/runner/WidgetControls.h"
 
 namespace tw {
 
@@ -48,7 +49,7 @@ std::optional<Key> ParseKey(const std::string& name) {
 constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
     "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
-    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",
+    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "rects", "view",
 };
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
@@ -335,6 +336,10 @@ std::string ScenarioRunner::DumpJson() {
             value = WidgetTextsJson(app_);
         } else if (name == "active") {
             value = ActiveWidgetsJson(app_);
+        } else if (name == "rects") {
+            value = WidgetRectsJson(app_);
+        } else if (name == "view") {
+            value = ViewJson(app_);
         } else {
             value = "null";
         }

@@ -1,6 +1,7 @@
 #include "platform/runner/WidgetAccess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -136,6 +137,21 @@ std::string ActiveWidgetsJson(App& app) {
                 names.insert(c.TypeName() + "." + f.name);
     });
     return json(std::vector<std::string>(names.begin(), names.end())).dump();
+}
+
+std::string WidgetRectsJson(App& app) {
+    json rects = json::object();
+    ForEachComponent(app, [&](Component& c) {
+        for (const WidgetField& f : WidgetFieldsOf(c)) {
+            GameObject* go = ObjectOf(f.target);
+            if (!go || !go->activeInHierarchy()) continue;
+            const std::string key = c.TypeName() + "." + f.name;
+            if (rects.contains(key)) continue;
+            if (const auto r = ScreenRectOfWidget(f.target))
+                rects[key] = {std::lround(r->x), std::lround(r->y), std::lround(r->z), std::lround(r->w)};
+        }
+    });
+    return rects.dump();
 }
 
 void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {

@@ -29,6 +29,9 @@ bool TypeIntoWidget(App& app, const std::string& name, const std::string& text, 
 // The dump's "texts" (object of Class.field → raw text) and "active" (sorted list).
 std::string WidgetTextsJson(App& app);
 std::string ActiveWidgetsJson(App& app);
+// The dump's "rects": where each active widget under a canvas lies on the screen, by
+// Class.field, as [x, y, width, height] in whole pixels from the bottom left.
+std::string WidgetRectsJson(App& app);
 
 // Receives "Class.field:trigger" for every animation trigger set while installed.
 void SetTriggerRecorder(std::function<void(const std::string&)> recorder);

@@ -2,6 +2,9 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Light.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -59,6 +62,26 @@ void InstallTriggerListener(std::function<void(const Object& animator, const std
     }
     SetAnimatorTriggerListener(
         [listener](const Animator& animator, const std::string& trigger) { listener(animator, trigger); });
+}
+
+std::optional<glm::vec4> ScreenRectOfWidget(Object* target) {
+    GameObject* object = dynamic_cast<GameObject*>(target);
+    if (auto* c = dynamic_cast<Component*>(target); c && c->HasOwner()) object = &c->gameObject();
+    if (!object) return std::nullopt;
+    const auto rect = ScreenRectOf(*object);
+    if (!rect) return std::nullopt;
+    return glm::vec4(rect->x, rect->y, rect->width, rect->height);
+}
+
+std::string ViewJson(App& app) {
+    const GameObject* cameraObject = app.FindWithTag("MainCamera");
+    const Camera* camera = cameraObject ? cameraObject->GetComponent<Camera>() : nullptr;
+    const Light* sun = Light::Sun();
+    std::string out = "{\"cameraSize\":";
+    out += camera ? std::to_string(camera->orthographicSize) : "null";
+    out += ",\"shadows\":";
+    out += sun ? (sun->shadows ? "true" : "false") : "null";
+    return out + "}";
 }
 
 }  // namespace tw

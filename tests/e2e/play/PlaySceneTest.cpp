@@ -31,35 +31,6 @@ const std::string kFirstStep = kStartRun + "tap step\nwait 0.5\n";
 // ...then the champion stands still until its block falls, and the game-over screen opens.
 const std::string kFall = kFirstStep + "wait 6\n";
 
-RunResult Play(const std::string& script) {
-    ScratchFolder tmp;
-    RunResult r = RunHeadless(script, tmp.path());
-    EXPECT_EQ(r.status, 0) << "the script must end cleanly";
-    return r;
-}
-
-std::vector<json> DumpsOf(const RunResult& r, std::size_t expected) {
-    std::vector<json> dumps = r.Dumps();
-    EXPECT_EQ(dumps.size(), expected);
-    dumps.resize(expected);
-    return dumps;
-}
-
-bool Contains(const json& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), json(value)) != list.end();
-}
-
-std::vector<std::string> Refused(const RunResult& r) {
-    std::vector<std::string> names;
-    for (const json& line : r.WithKey("refused")) names.push_back(line["refused"]);
-    return names;
-}
-
-int SoundsNamed(const json& dump, const std::string& name) {
-    return static_cast<int>(std::count_if(dump["sounds"].begin(), dump["sounds"].end(),
-                                           [&](const json& s) { return s["name"] == name; }));
-}
-
 TEST(PlayScene, TheTitleScreenShowsTicketsThePlayLabelTheBestScoreAndTheWallet) {
     const json d = DumpsOf(Play("ready\nframes 1\ndump\n"), 1)[0];
     EXPECT_EQ(d["state"], "main");
