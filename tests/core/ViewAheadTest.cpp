@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "ui/MainPanel.h"
 #include "ui/PausePanel.h"
+#include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
 
 namespace tw::test {
@@ -34,15 +35,6 @@ struct ViewCase {
     UISizeType size;
 };
 void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
-
-// What the settings apply for a UI size: the HUD canvas's reference width and the play zoom.
-void ApplyUISize(UIManager& hud, CameraController& rig, UISizeType size) {
-    float width = 790.0f, zoom = rig.camerasize_phone;
-    if (size == UISizeType::medium) width = 963.0f, zoom = rig.camerasize_tablet;
-    if (size == UISizeType::large) width = 1136.0f, zoom = rig.camerasize_tablet2;
-    if (auto* scaler = hud.gameObject().GetComponent<CanvasScaler>()) scaler->referenceResolution = {width, 1136.0f};
-    rig.SetCameraSize(zoom);
-}
 
 // The HUD's pieces as the player sees them. The score is a few digits in the middle of its
 // wide box, so it counts as three digits' worth of its text.
@@ -92,9 +84,10 @@ TEST_P(ViewAhead, SevenCellsAheadStandClearOfTheHudInEveryHeading) {
     pm->mainPanel->PlayGame(false);
     StepSeconds(app, 1.0);  // the zoom, the swing and the buttons' slide are over
     ASSERT_EQ(pm->playSceneState, PlaySceneState::ready);
-    CameraController& rig = *pm->cameraController;
-    ApplyUISize(*pm->uiManager, rig, c.size);
-    Camera& camera = *rig.mainCamera;
+    ASSERT_TRUE(pm->settingPanel);
+    pm->settingPanel->SetUISize(c.size);  // the HUD canvas, the control area and the play zoom
+    StepFrames(app, 2);
+    Camera& camera = *pm->cameraController->mainCamera;
     ChampionComponent& champion = *pm->champion;
     const std::vector<UiRect> hud = HudRects(*pm->uiManager, *pm);
     ASSERT_GE(hud.size(), 7u);
