@@ -201,10 +201,15 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
                 if (!font_) break;
                 const std::vector<PlacedGlyph> glyphs = LayoutText(item, *font_);
                 if (item.outline) {
-                    // The outline effect: the glyphs again, shifted four ways, behind the text.
+                    // The outline effect: the glyphs again, shifted four ways, behind the text;
+                    // an outline with both a width and a height goes round the glyphs eight
+                    // ways, so its edge is even on straight strokes and curves alike.
                     const glm::vec2 d = item.outlineDistance;
                     for (const glm::vec2 o : {glm::vec2(d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), glm::vec2(-d.x, -d.y)})
                         Glyphs(glyphs, o, &item.outlineColor);
+                    if (d.x != 0.0f && d.y != 0.0f)
+                        for (const glm::vec2 o : {glm::vec2(d.x, 0), glm::vec2(-d.x, 0), glm::vec2(0, d.y), glm::vec2(0, -d.y)})
+                            Glyphs(glyphs, o, &item.outlineColor);
                 }
                 Glyphs(glyphs, {0, 0}, nullptr);
                 break;
