@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
 
     tw::AppConfig config;
     config.headless = options.headless;
+    config.autoplay = options.autoplay;
+    config.autoplayUntil = options.autoplayUntil;
     config.seed = options.seed;
     config.dataDir = options.dataDir;
     config.platform = options.platform;

@@ -40,6 +40,8 @@ struct AppConfig {
     std::string assetDir;   // read-only assets; empty: next to the executable
     std::optional<std::uint64_t> seed;  // seeds every random source; none: the clock
     bool headless = true;
+    bool autoplay = false;  // the play scene gets a champion that plays by itself
+    int autoplayUntil = 0;  // above 0: the autoplay lets each run end once it scores this much
     std::string firstScene = "startup";
 };
 

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "platform/pool/ObjectPool.h"
 
 #include "platform/runner/Simulation.h"
 #include "platform/runner/WidgetAccess.h"
@@ -48,10 +52,18 @@ std::optional<Key> ParseKey(const std::string& name) {
 constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
     "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
-    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",
+    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "autoplay", "counts",
 };
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
+
+// The process's resident memory, for soak runs that watch it; 0 where it cannot be read.
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 }  // namespace
 
@@ -330,6 +342,11 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "files") {
             value = json{{"deathcam", std::filesystem::exists(cache / "deathcam.png", ec)},
                          {"sharecam", std::filesystem::exists(cache / "sharecam.png", ec)}}
+                        .dump();
+        } else if (name == "counts") {
+            value = json{{"objects", app_.AllObjects().size()},
+                         {"pooled", Pool().CountAllPooled()},
+                         {"residentKb", ResidentKilobytes()}}
                         .dump();
         } else if (name == "texts") {
             value = WidgetTextsJson(app_);
