@@ -50,6 +50,17 @@ void AddPhases(std::vector<StrikeWindow>& out, const std::vector<Animator::Upcom
     if (open) out.push_back({openedAt, now + horizon, damage});
 }
 
+// Live objects other than the pool's idle instances (those are counted on their own).
+long long SceneObjectsOutsidePool() {
+    long long n = 0;
+    for (const GameObject* o : App::Current().AllObjects()) {
+        const GameObject* root = o;
+        while (root->parent()) root = root->parent();
+        if (root->name != "ObjectPool") ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 void AutoplayComponent::Awake() {
@@ -93,7 +104,7 @@ void AutoplayComponent::OnState(PlayManager& controller) {
             if (resting < restAtTitle || !controller.mainPanel) break;
             if (pressedAt_ < 0.0) {
                 // A fresh run waits on the title: what the scene holds now should not grow.
-                titleObjects = static_cast<long long>(App::Current().AllObjects().size());
+                titleObjects = SceneObjectsOutsidePool();
                 titlePooled = static_cast<long long>(Pool().CountAllPooled());
             }
             PressOnce(controller.mainPanel->button_play, resting);

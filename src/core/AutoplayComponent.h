@@ -34,7 +34,8 @@ public:
     int bestScore = 0;
     long long coinsPickedUp = 0;  // coins and gems the finished runs banked
     long long gemsPickedUp = 0;
-    // Live scene objects and idle pooled instances when the latest run stood on the title.
+    // Live scene objects (other than idle pooled ones) and idle pooled instances when the
+    // latest run stood on the title.
     long long titleObjects = 0;
     long long titlePooled = 0;
 
