@@ -11,8 +11,8 @@ target="${1:?usage: fuzz/run.sh TARGET|all SECONDS}"
 seconds="${2:?usage: fuzz/run.sh TARGET|all SECONDS}"
 dir="$root/build/fuzz"
 jobs="${TW_FUZZ_JOBS:-4}"
-cc="${CC_FUZZ:-clang}"
-cxx="${CXX_FUZZ:-clang++}"
+cc="${CC_FUZZ:-clang-14}"
+cxx="${CXX_FUZZ:-clang++-14}"
 if [ ! -f "$dir/build.ninja" ]; then
   CC="$cc" CXX="$cxx" cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi
@@ -35,6 +35,15 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   seeds=()
   [ -d "$root/fuzz/corpus/$t" ] && seeds+=("$root/fuzz/corpus/$t")
+  # The shipped files are the best seeds of the formats they are written in.
+  case "$t" in
+    voxel_fuzz) for d in "$root"/assets/models "$root"/assets/models/*/; do seeds+=("$d"); done ;;
+    sound_fuzz) seeds+=("$root/assets/sounds") ;;
+    template_fuzz) for d in "$root"/assets/templates "$root"/assets/templates/*/ "$root"/assets/scenes; do
+        [ -d "$d" ] && seeds+=("$d"); done ;;
+    script_fuzz) seeds+=("$root/tools/screenshots") ;;
+    playerdb_fuzz) seeds+=("$dir/db") ;;
+  esac
   log="$dir/$t.log"
   if "$dir/$t" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=16384 -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then

@@ -17,3 +17,6 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   run
 fi
+
+# Every fuzz target for a bounded time (fuzz/run.sh; longer runs: fuzz/run.sh all 600).
+CC_FUZZ=clang-14 CXX_FUZZ=clang++-14 TW_FUZZ_JOBS="$jobs" bash "$root/fuzz/run.sh" all "${TW_FUZZ_SECONDS:-20}"

@@ -89,8 +89,10 @@ std::string AchievementsJson() {
 
 std::string PrefsJson() {
     json prefs = json::object();
-    for (const auto& [key, value] : Prefs().Entries())
-        std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : Prefs().Entries()) {
+        const std::string& key = entry.first;  // a structured binding cannot be captured before clang 16
+        std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, entry.second);
+    }
     return prefs.dump();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/UIManager.h"

@@ -83,6 +83,7 @@ public:
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            setpgid(0, 0);  // a kill reaches the game under the shell, not the shell alone
             dup2(in[0], 0);
             dup2(out[1], 1);
             const std::string withErr = command + " 2> '" + errFile.string() + "'";
@@ -97,9 +98,13 @@ public:
     }
     ~RunnerSession() {
         if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
+            Kill();
             Finish();
         }
+    }
+    // SIGKILL for the game and everything it runs under, wherever it is.
+    void Kill() {
+        if (pid_ > 0) kill(-pid_, SIGKILL);
     }
     RunnerSession(const RunnerSession&) = delete;
     RunnerSession& operator=(const RunnerSession&) = delete;

@@ -69,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
                                            ScriptErrorCase{"click nodot", "malformed widget"},
                                            ScriptErrorCase{"ads result maybe", "unknown result"},
                                            ScriptErrorCase{"clock 5", "clock without +"},
-                                           ScriptErrorCase{"pointer down 1", "missing coordinate"}),
+                                           ScriptErrorCase{"pointer down 1", "missing coordinate"},
+                                           // found by the script fuzz target: the error line itself failed
+                                           ScriptErrorCase{"click MainPanel.b\xe5\xe5utton_play", "widget name not UTF-8"},
+                                           ScriptErrorCase{"fly\xff", "command not UTF-8"}),
                          [](const ::testing::TestParamInfo<ScriptErrorCase>& info) {
                              std::string name;
                              for (const char c : std::string(info.param.about))
