@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <fstream>
 #include <string>
 
 #include "e2e/RunnerSupport.h"
@@ -22,6 +23,14 @@ int SoakRuns() {
     return runs > 0 ? runs : 200;
 }
 
+// The resident memory of a running process, from /proc.
+long long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
+    return 0;
+}
+
 struct Sample {
     long long objects = 0;  // live scene objects on the title before the run
     long long pooled = 0;   // idle pooled instances then
@@ -33,7 +42,7 @@ TEST(AutoplaySoak, ManyRunsKeepTheSceneThePoolTheMemoryAndTheWalletSteady) {
     ScratchFolder folder;
     // A small quarantine, so that the sanitizer's own holding of freed memory does not pass
     // for growth.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=8:malloc_context_size=5 '" +
+    const std::string command = "exec env ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=8:malloc_context_size=5 '" +
                                 std::string(TW_TEST_BINARY) + "' --headless --autoplay-until 30 --seed 3 --data-dir '" +
                                 (folder.path() / "d").string() + "'";
     RunnerSession game(command, folder.path() / "err.txt");
@@ -52,8 +61,7 @@ TEST(AutoplaySoak, ManyRunsKeepTheSceneThePoolTheMemoryAndTheWalletSteady) {
         const int runs = last["autoplay"]["runs"];
         const std::string state = last["state"];
         if (runs >= 1 && (state == "ready" || state == "play") && !byRun.count(runs))
-            byRun[runs] = {last["autoplay"]["titleObjects"], last["autoplay"]["titlePooled"],
-                           last["counts"]["residentKb"]};
+            byRun[runs] = {last["autoplay"]["titleObjects"], last["autoplay"]["titlePooled"], ResidentKb(game.pid())};
         if (runs >= target && byRun.count(target)) break;
     }
     ASSERT_GE(static_cast<int>(last["autoplay"]["runs"]), target) << "the autoplay stopped playing";

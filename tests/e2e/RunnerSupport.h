@@ -102,6 +102,8 @@ public:
             Finish();
         }
     }
+    // The shell's process; the game's own when the command starts with `exec`.
+    pid_t pid() const { return pid_; }
     // SIGKILL for the game and everything it runs under, wherever it is.
     void Kill() {
         if (pid_ > 0) kill(-pid_, SIGKILL);

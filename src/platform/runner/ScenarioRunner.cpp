@@ -2,12 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "platform/pool/ObjectPool.h"
 
@@ -56,14 +54,6 @@ constexpr const char* kDumpFields[] = {
 };
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
-
-// The process's resident memory, for soak runs that watch it; 0 where it cannot be read.
-long ResidentKilobytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 }  // namespace
 
@@ -344,10 +334,7 @@ std::string ScenarioRunner::DumpJson() {
                          {"sharecam", std::filesystem::exists(cache / "sharecam.png", ec)}}
                         .dump();
         } else if (name == "counts") {
-            value = json{{"objects", app_.AllObjects().size()},
-                         {"pooled", Pool().CountAllPooled()},
-                         {"residentKb", ResidentKilobytes()}}
-                        .dump();
+            value = json{{"objects", app_.AllObjects().size()}, {"pooled", Pool().CountAllPooled()}}.dump();
         } else if (name == "texts") {
             value = WidgetTextsJson(app_);
         } else if (name == "active") {
