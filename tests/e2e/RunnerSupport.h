@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,7 +81,8 @@ class RunnerSession {
 public:
     RunnerSession(const std::string& command, const std::filesystem::path& errFile) {
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
+        // Close-on-exec: a session started later must not hold this one's pipes open.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             setpgid(0, 0);  // a kill reaches the game under the shell, not the shell alone
