@@ -28,7 +28,10 @@ TEST_P(AutoplayPlannerTest, Chooses) {
     const std::string path = c.path;
     Node at(0, 0);
     Direction heading = Direction::right;
-    cells[{0, 0}] = CellForecast{true, Direction::right};
+    CellForecast start;
+    start.standing = true;
+    start.heading = Direction::right;
+    cells[{0, 0}] = start;
     for (std::size_t i = 0; i < path.size() + 8; ++i) {
         at = at + DirectionOffset(heading);
         const char k = i < path.size() ? path[i] : '.';
@@ -71,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"u....", AutoplayChoice::step, "the path turns on the next block: a jump would leave it"},
                       Case{"T u..", AutoplayChoice::wait, "thorns about to rise: do not step under them"},
                       Case{"t....", AutoplayChoice::jump, "the ground gives soon: jump the thorns", 0.3}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& p) { return "Case" + std::to_string(p.index); });
 
 }  // namespace
 }  // namespace tw

@@ -45,7 +45,9 @@ TEST(FullDiskTest, AFileSizeLimitStopsStartUpWithOneMessageAndNoHalfFile) {
     for (const auto& entry : fs::directory_iterator(data)) {
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-        if (name.ends_with(".db")) EXPECT_EQ(IntegrityOf(entry.path()), "ok") << name;
+        if (name.ends_with(".db")) {
+            EXPECT_EQ(IntegrityOf(entry.path()), "ok") << name;
+        }
     }
 }
 

@@ -191,7 +191,9 @@ TEST(KillTest, EveryKillLeavesACommittedStateThatTheGameOpensAgain) {
         ASSERT_EQ(dumps.size(), 1u);
         const Fields shown = FromDump(dumps[0]);
         for (const char* k : {"coin", "gem", "ticket", "owned", "achievements"})
-            if (disk->count(k)) EXPECT_TRUE(Same(shown.at(k), disk->at(k))) << "trial " << trial << ": " << k;
+            if (disk->count(k)) {
+                EXPECT_TRUE(Same(shown.at(k), disk->at(k))) << "trial " << trial << ": " << k;
+            }
     }
     std::cout << "kill trials: " << Trials() << ", before the first write " << emptyFolders << ", at "
               << framesHit.size() << " distinct committed states (first frames:";
