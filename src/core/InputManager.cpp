@@ -11,22 +11,44 @@ void InputManager::Awake() {
     if (GameManager* gm = GameManager::Instance()) isRightHander = gm->GetControlHand();
 }
 
+bool BackPressed(const Input& input) {
+    return input.GetKeyDown(Key::escape) || input.GetPadButtonDown(PadButton::b) ||
+           input.GetPadButtonDown(PadButton::back);
+}
+
+bool InputManager::LeftSidePressed(const Input& input) {
+    return input.GetKeyDown(Key::left) || input.GetPadButtonDown(PadButton::x) ||
+           input.GetPadButtonDown(PadButton::leftShoulder);
+}
+
+bool InputManager::RightSidePressed(const Input& input) {
+    return input.GetKeyDown(Key::right) || input.GetPadButtonDown(PadButton::a) ||
+           input.GetPadButtonDown(PadButton::rightShoulder);
+}
+
 void InputManager::Update() {
     PlayManager* pm = pm_.get();
     if (!pm) return;
     const Input& input = App::Current().input();
     const PlaySceneState state = pm->playSceneState;
     if (state == PlaySceneState::ready || state == PlaySceneState::play) {
-        if (input.GetKeyDown(Key::left)) pm->AddActionToQueue(isRightHander ? PlayerInput::jump : PlayerInput::step);
-        if (input.GetKeyDown(Key::right)) pm->AddActionToQueue(isRightHander ? PlayerInput::step : PlayerInput::jump);
+        if (LeftSidePressed(input)) pm->AddActionToQueue(isRightHander ? PlayerInput::jump : PlayerInput::step);
+        if (RightSidePressed(input)) pm->AddActionToQueue(isRightHander ? PlayerInput::step : PlayerInput::jump);
     }
     if ((state == PlaySceneState::ready || state == PlaySceneState::play || state == PlaySceneState::pause) &&
-        input.GetKeyDown(Key::p) && pm->pausePanel) {
-        if (pm->pausePanel->isPaused)
-            pm->pausePanel->Resume();
-        else
-            pm->pausePanel->Pause();
-    }
+        (input.GetKeyDown(Key::p) || input.GetPadButtonDown(PadButton::start)))
+        TogglePause(*pm);
+    // A pad pulled out mid-run leaves the player without controls: hold the run for them.
+    if (input.PadUnplugged() && state == PlaySceneState::play && pm->pausePanel && !pm->pausePanel->isPaused)
+        pm->pausePanel->Pause();
+}
+
+void InputManager::TogglePause(PlayManager& pm) {
+    if (!pm.pausePanel) return;
+    if (pm.pausePanel->isPaused)
+        pm.pausePanel->Resume();
+    else
+        pm.pausePanel->Pause();
 }
 
 void InputManager::VisitFields(FieldVisitor& v) {

@@ -102,7 +102,7 @@ void PlayManager::OnDestroy() {
 // --- frame, fixed step, focus ---------------------------------------------------
 
 void PlayManager::Update() {
-    if (App::Current().input().GetKeyDown(Key::escape)) {
+    if (BackPressed(App::Current().input())) {
         Log("BACK!");
         OnPressBackButton();
     }

@@ -10,6 +10,10 @@ namespace tw {
 
 enum class Key { left, right, up, down, p, escape, f11, enter, backspace, space, backquote };
 
+// The buttons of a game controller, by place (south face button = a, east = b, west = x,
+// north = y), whatever the maker prints on them. Every connected pad feeds the same state.
+enum class PadButton { a, b, x, y, back, start, leftShoulder, rightShoulder, dpadUp, dpadDown, dpadLeft, dpadRight };
+
 class Input {
 public:
     // --- queries for the game (this frame) ---
@@ -20,6 +24,10 @@ public:
     bool PointerHeld() const { return pointerHeld_; }
     glm::vec2 PointerPosition() const { return pointerPosition_; }  // pixels, origin bottom left
     const std::string& TextTyped() const { return text_; }
+    bool GetPadButtonDown(PadButton button) const { return padDown_.count(button) != 0; }
+    bool GetPadButton(PadButton button) const { return padHeld_.count(button) != 0; }
+    bool PadUnplugged() const { return padUnplugged_; }  // a pad went away this frame
+    int padsConnected() const { return padsConnected_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
@@ -30,6 +38,11 @@ public:
     void QueuePointerMove(glm::vec2 position);
     void QueuePointerUp(glm::vec2 position);
     void QueueText(const std::string& text);
+    void QueuePadButtonDown(PadButton button);
+    void QueuePadButtonUp(PadButton button);
+    void QueuePadConnected();
+    // Its held buttons are let go with it.
+    void QueuePadUnplugged();
     void SetScreenSize(int width, int height);
 
     // Called by the app at the start of a frame.
@@ -37,13 +50,17 @@ public:
 
 private:
     struct Event {
-        enum class Kind { keyDown, keyUp, pointerDown, pointerMove, pointerUp, text } kind;
+        enum class Kind { keyDown, keyUp, pointerDown, pointerMove, pointerUp, text, padDown, padUp, padIn, padOut } kind;
         Key key = Key::left;
         glm::vec2 position{0.0f};
         std::string text;
+        PadButton pad = PadButton::a;
     };
     std::vector<Event> queued_;
     std::set<Key> keysDown_, keysHeld_;
+    std::set<PadButton> padDown_, padHeld_;
+    bool padUnplugged_ = false;
+    int padsConnected_ = 0;
     bool pointerPressed_ = false, pointerReleased_ = false, pointerHeld_ = false;
     glm::vec2 pointerPosition_{0.0f};
     std::string text_;

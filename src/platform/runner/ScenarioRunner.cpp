@@ -78,6 +78,20 @@ std::optional<Key> ParseKey(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<PadButton> ParsePadButton(const std::string& name) {
+    static const std::pair<const char*, PadButton> kButtons[] = {
+        {"a", PadButton::a},           {"b", PadButton::b},
+        {"x", PadButton::x},           {"y", PadButton::y},
+        {"back", PadButton::back},     {"start", PadButton::start},
+        {"lb", PadButton::leftShoulder}, {"rb", PadButton::rightShoulder},
+        {"up", PadButton::dpadUp},     {"down", PadButton::dpadDown},
+        {"left", PadButton::dpadLeft}, {"right", PadButton::dpadRight},
+    };
+    for (const auto& [n, b] : kButtons)
+        if (name == n) return b;
+    return std::nullopt;
+}
+
 // The dump's fields in the order they are printed.
 constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
@@ -236,6 +250,19 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
         if (!key) return Error("unknown key '" + w[1] + "'");
         app_.input().QueueKeyDown(*key);
         releaseAfterFrame_.push_back([this, k = *key] { app_.input().QueueKeyUp(k); });
+        return std::nullopt;
+    }
+    if (c == "pad") {
+        if (w.size() != 2) return wrongArgs();
+        if (w[1] == "plug" || w[1] == "unplug") {
+            if (w[1] == "plug") app_.input().QueuePadConnected();
+            else app_.input().QueuePadUnplugged();
+            return std::nullopt;
+        }
+        const auto button = ParsePadButton(w[1]);
+        if (!button) return Error("unknown pad button '" + w[1] + "'");
+        app_.input().QueuePadButtonDown(*button);
+        releaseAfterFrame_.push_back([this, b = *button] { app_.input().QueuePadButtonUp(b); });
         return std::nullopt;
     }
     if (c == "click") return Click(w);
