@@ -9,21 +9,7 @@ namespace tw {
 void InputManager::Awake() {
     lastInput = PlayerInput::none;
     if (GameManager* gm = GameManager::Instance()) isRightHander = gm->GetControlHand();
-}
-
-bool BackPressed(const Input& input) {
-    return input.GetKeyDown(Key::escape) || input.GetPadButtonDown(PadButton::b) ||
-           input.GetPadButtonDown(PadButton::back);
-}
-
-bool InputManager::LeftSidePressed(const Input& input) {
-    return input.GetKeyDown(Key::left) || input.GetPadButtonDown(PadButton::x) ||
-           input.GetPadButtonDown(PadButton::leftShoulder);
-}
-
-bool InputManager::RightSidePressed(const Input& input) {
-    return input.GetKeyDown(Key::right) || input.GetPadButtonDown(PadButton::a) ||
-           input.GetPadButtonDown(PadButton::rightShoulder);
+    bindings = ControlBindings::Load();
 }
 
 void InputManager::Update() {
@@ -32,11 +18,14 @@ void InputManager::Update() {
     const Input& input = App::Current().input();
     const PlaySceneState state = pm->playSceneState;
     if (state == PlaySceneState::ready || state == PlaySceneState::play) {
-        if (LeftSidePressed(input)) pm->AddActionToQueue(isRightHander ? PlayerInput::jump : PlayerInput::step);
-        if (RightSidePressed(input)) pm->AddActionToQueue(isRightHander ? PlayerInput::step : PlayerInput::jump);
+        // Jump's binding first: by default the left arrow, which queues first when both go down.
+        if (bindings.Pressed(input, ControlAction::jump))
+            pm->AddActionToQueue(isRightHander ? PlayerInput::jump : PlayerInput::step);
+        if (bindings.Pressed(input, ControlAction::step))
+            pm->AddActionToQueue(isRightHander ? PlayerInput::step : PlayerInput::jump);
     }
     if ((state == PlaySceneState::ready || state == PlaySceneState::play || state == PlaySceneState::pause) &&
-        (input.GetKeyDown(Key::p) || input.GetPadButtonDown(PadButton::start)))
+        bindings.Pressed(input, ControlAction::pause))
         TogglePause(*pm);
     // A pad pulled out mid-run leaves the player without controls: hold the run for them.
     if (input.PadUnplugged() && state == PlaySceneState::play && pm->pausePanel && !pm->pausePanel->isPaused)

@@ -102,7 +102,8 @@ void PlayManager::OnDestroy() {
 // --- frame, fixed step, focus ---------------------------------------------------
 
 void PlayManager::Update() {
-    if (BackPressed(App::Current().input())) {
+    const Input& keys = App::Current().input();
+    if (inputManager ? inputManager->BackPressed(keys) : ControlBindings::Defaults().Pressed(keys, ControlAction::back)) {
         Log("BACK!");
         OnPressBackButton();
     }

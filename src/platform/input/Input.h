@@ -2,17 +2,30 @@
 // Input state for one frame. Backends and the scenario runner queue events at any time;
 // the app moves them into the frame's state at the start of the next frame.
 #include <glm/vec2.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
 
-enum class Key { left, right, up, down, p, escape, f11, enter, backspace, space, backquote };
+enum class Key {
+    left, right, up, down, p, escape, f11, enter, backspace, space, backquote,
+    // The other letters, for controls the player binds.
+    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x, y, z,
+};
 
 // The buttons of a game controller, by place (south face button = a, east = b, west = x,
 // north = y), whatever the maker prints on them. Every connected pad feeds the same state.
 enum class PadButton { a, b, x, y, back, start, leftShoulder, rightShoulder, dpadUp, dpadDown, dpadLeft, dpadRight };
+
+// Lower-case names ("left", "escape", "q"; "a", "start", "lb", "up"), for scripts and for the
+// preference store. Unknown names read as none.
+std::string_view KeyName(Key key);
+std::optional<Key> KeyFromName(std::string_view name);
+std::string_view PadButtonName(PadButton button);
+std::optional<PadButton> PadButtonFromName(std::string_view name);
 
 class Input {
 public:

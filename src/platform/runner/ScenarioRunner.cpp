@@ -68,30 +68,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-std::optional<Key> ParseKey(const std::string& name) {
-    if (name == "left") return Key::left;
-    if (name == "right") return Key::right;
-    if (name == "up") return Key::up;
-    if (name == "down") return Key::down;
-    if (name == "p") return Key::p;
-    if (name == "escape") return Key::escape;
-    return std::nullopt;
-}
-
-std::optional<PadButton> ParsePadButton(const std::string& name) {
-    static const std::pair<const char*, PadButton> kButtons[] = {
-        {"a", PadButton::a},           {"b", PadButton::b},
-        {"x", PadButton::x},           {"y", PadButton::y},
-        {"back", PadButton::back},     {"start", PadButton::start},
-        {"lb", PadButton::leftShoulder}, {"rb", PadButton::rightShoulder},
-        {"up", PadButton::dpadUp},     {"down", PadButton::dpadDown},
-        {"left", PadButton::dpadLeft}, {"right", PadButton::dpadRight},
-    };
-    for (const auto& [n, b] : kButtons)
-        if (name == n) return b;
-    return std::nullopt;
-}
-
 // The dump's fields in the order they are printed.
 constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
@@ -246,7 +222,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     if (c == "tap") return w.size() == 2 && (w[1] == "step" || w[1] == "jump") ? Tap(w[1]) : wrongArgs();
     if (c == "key") {
         if (w.size() != 2) return wrongArgs();
-        const auto key = ParseKey(w[1]);
+        const auto key = KeyFromName(w[1]);
         if (!key) return Error("unknown key '" + w[1] + "'");
         app_.input().QueueKeyDown(*key);
         releaseAfterFrame_.push_back([this, k = *key] { app_.input().QueueKeyUp(k); });
@@ -259,7 +235,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
             else app_.input().QueuePadUnplugged();
             return std::nullopt;
         }
-        const auto button = ParsePadButton(w[1]);
+        const auto button = PadButtonFromName(w[1]);
         if (!button) return Error("unknown pad button '" + w[1] + "'");
         app_.input().QueuePadButtonDown(*button);
         releaseAfterFrame_.push_back([this, b = *button] { app_.input().QueuePadButtonUp(b); });

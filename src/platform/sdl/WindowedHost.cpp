@@ -101,8 +101,14 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_BACKSPACE: return Key::backspace;
         case SDLK_SPACE: return Key::space;
         case SDLK_BACKQUOTE: return Key::backquote;
-        default: return std::nullopt;
+        default: break;
     }
+    // SDL's letter codes are the lower-case letters, in order; p has a place of its own.
+    if (code >= SDLK_a && code <= SDLK_z && code != SDLK_p) {
+        const int index = static_cast<int>(code - SDLK_a) - (code > SDLK_p ? 1 : 0);
+        return static_cast<Key>(static_cast<int>(Key::a) + index);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
