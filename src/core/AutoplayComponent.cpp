@@ -64,6 +64,8 @@ long long SceneObjectsOutsidePool() {
 }  // namespace
 
 void AutoplayComponent::Awake() {
+    // The title's rest counts from when the play scene comes up, not from the process start.
+    stateSince_ = App::Current().clock().unscaledTime;
     if (const int until = App::Current().config().autoplayUntil; until > 0) stopAtScore = until;
     Ref<AutoplayComponent> self(this);
     App::Current().SetDumpProvider("autoplay", [self]() -> std::string {
