@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/GameSetup.h"
 #include "data/Startup.h"
 #include "data/StartupHooks.h"
+#include "data/Preferences.h"
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
 #include "platform/app/LeakSuppressions.h"
@@ -30,6 +32,26 @@ bool MakeFolder(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
+}
+
+// The window's place, kept in the preference store with the player's other settings.
+constexpr const char* kWindowKeys[] = {"windowX", "windowY", "windowWidth", "windowHeight", "windowFullscreen"};
+
+tw::WindowMemory KeptWindow() {
+    tw::WindowMemory memory;
+    tw::PrefStore& prefs = tw::Prefs();
+    bool all = true;
+    for (const char* key : kWindowKeys) all = all && prefs.HasKey(key);
+    if (all)
+        memory.kept = tw::WindowPlace{prefs.GetInt("windowX"), prefs.GetInt("windowY"), prefs.GetInt("windowWidth"),
+                                      prefs.GetInt("windowHeight"), prefs.GetInt("windowFullscreen") == 1};
+    memory.keep = [](const tw::WindowPlace& place) {
+        tw::PrefStore& store = tw::Prefs();
+        const int values[] = {place.x, place.y, place.width, place.height, place.fullscreen ? 1 : 0};
+        for (std::size_t i = 0; i < std::size(kWindowKeys); ++i) store.SetInt(kWindowKeys[i], values[i]);
+        store.Save();
+    };
+    return memory;
 }
 
 int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
@@ -97,7 +119,7 @@ int main(int argc, char** argv) {
         }
         // The window first: without a display the game stops before it starts, with one line.
         std::string problem;
-        std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem);
+        std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem, KeptWindow());
         if (!window) {
             std::cerr << "tumblewalk: cannot open a window: " << problem
                       << "; the game needs a display with OpenGL 3.3, and --headless runs scripts without one\n";

@@ -70,16 +70,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-std::optional<Key> ParseKey(const std::string& name) {
-    if (name == "left") return Key::left;
-    if (name == "right") return Key::right;
-    if (name == "up") return Key::up;
-    if (name == "down") return Key::down;
-    if (name == "p") return Key::p;
-    if (name == "escape") return Key::escape;
-    return std::nullopt;
-}
-
 // The dump's fields in the order they are printed.
 constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
@@ -235,10 +225,23 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     if (c == "tap") return w.size() == 2 && (w[1] == "step" || w[1] == "jump") ? Tap(w[1]) : wrongArgs();
     if (c == "key") {
         if (w.size() != 2) return wrongArgs();
-        const auto key = ParseKey(w[1]);
+        const auto key = KeyFromName(w[1]);
         if (!key) return Error("unknown key '" + w[1] + "'");
         app_.input().QueueKeyDown(*key);
         releaseAfterFrame_.push_back([this, k = *key] { app_.input().QueueKeyUp(k); });
+        return std::nullopt;
+    }
+    if (c == "pad") {
+        if (w.size() != 2) return wrongArgs();
+        if (w[1] == "plug" || w[1] == "unplug") {
+            if (w[1] == "plug") app_.input().QueuePadConnected();
+            else app_.input().QueuePadUnplugged();
+            return std::nullopt;
+        }
+        const auto button = PadButtonFromName(w[1]);
+        if (!button) return Error("unknown pad button '" + w[1] + "'");
+        app_.input().QueuePadButtonDown(*button);
+        releaseAfterFrame_.push_back([this, b = *button] { app_.input().QueuePadButtonUp(b); });
         return std::nullopt;
     }
     if (c == "click") return Click(w);
