@@ -83,9 +83,10 @@ struct GlRenderer::Impl {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 
-    // The scene picture of `frame` into `resolved`, its edges smoothed.
-    void Smooth(glm::ivec2 size) {
-        glBindFramebuffer(GL_FRAMEBUFFER, resolved.framebuffer);
+    // A single-sampled scene picture onto a framebuffer of the same size, its edges smoothed.
+    void Smooth(const gl::Target& from, GLuint to) {
+        const glm::ivec2 size(from.width, from.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, to);
         glViewport(0, 0, size.x, size.y);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -94,7 +95,7 @@ struct GlRenderer::Impl {
         smoothing.Set("uFrame", 0);
         smoothing.Set("uTexel", glm::vec2(1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y)));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, frame.color);
+        glBindTexture(GL_TEXTURE_2D, from.color);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -108,7 +109,8 @@ struct GlRenderer::Impl {
     gl::Target frame;     // multisampled: what the cameras and the UI draw into
     gl::Target resolved;  // single-sampled copy: shown and read back
     gl::Target scratch;   // a screen camera drawn alone for ReadCameraPixels
-    gl::Target multisampled;  // where texture cameras draw before the copy into their texture
+    gl::Target multisampled;  // where texture cameras draw before the copy (or smoothing) into their texture
+    RenderScene frameScene;  // kept so that its lists keep their storage
     glm::ivec2 screen{0};
     bool haveFrame = false;
     int frames = 0;
@@ -129,12 +131,17 @@ struct GlRenderer::Impl {
 
     // Draws a camera over the whole of a single-sampled target, with the UI meant for its
     // picture on top, smoothing edges the way the screen does: drawn multisampled, then
-    // copied in.
+    // copied in, or drawn single-sampled and smoothed in.
     void DrawInto(RenderScene& s, const Camera& camera, gl::Target& target, glm::ivec2 screenSize) {
         const glm::ivec4 whole(0, 0, target.width, target.height);
         const glm::ivec2 size(target.width, target.height);
         const UiDrawList overlay = CameraUi(camera, size);
-        if (options.samples > 0 && multisampled.Resize(target.width, target.height, options.samples)) {
+        if (smooth && multisampled.Resize(target.width, target.height, 0)) {
+            scene.DrawCamera(s, camera, multisampled.framebuffer, whole, screenSize, textures);
+            Smooth(multisampled, target.framebuffer);
+            ui.Draw(overlay, size, target.framebuffer, textures);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else if (options.samples > 0 && multisampled.Resize(target.width, target.height, options.samples)) {
             scene.DrawCamera(s, camera, multisampled.framebuffer, whole, screenSize, textures);
             ui.Draw(overlay, size, multisampled.framebuffer, textures);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
@@ -204,7 +211,8 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
         if (!impl.haveFrame) Log("the screen picture cannot be made at " + std::to_string(screenSize.x) + "x" + std::to_string(screenSize.y));
         return;
     }
-    RenderScene scene = CollectRenderScene(app);
+    RenderScene& scene = impl.frameScene;
+    CollectRenderScene(app, scene);
     glBindFramebuffer(GL_FRAMEBUFFER, impl.frame.framebuffer);
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -218,7 +226,7 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
         if (c->targetTexture.empty()) impl.DrawCamera(scene, *c, screenSize);
     if (impl.smooth) {
         // The UI is drawn sharp over the smoothed scene.
-        impl.Smooth(screenSize);
+        impl.Smooth(impl.frame, impl.resolved.framebuffer);
         impl.ui.Draw(ui, screenSize, impl.resolved.framebuffer, impl.textures);
     } else {
         impl.ui.Draw(ui, screenSize, impl.frame.framebuffer, impl.textures);

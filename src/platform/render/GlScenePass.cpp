@@ -235,9 +235,9 @@ void ScenePass::CollectGarbage() {
     }
 }
 
-std::vector<ScenePass::Batch> ScenePass::MakeBatches(const std::vector<RenderItem>& items,
-                                                     const std::vector<std::uint32_t>& order) {
-    std::vector<Batch> batches;
+void ScenePass::MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order,
+                            std::vector<Batch>& batches) {
+    batches.clear();
     for (std::uint32_t index : order) {
         const RenderItem& item = items[index];
         if (batches.empty() || !SameBatch(*batches.back().item, item)) {
@@ -253,7 +253,6 @@ std::vector<ScenePass::Batch> ScenePass::MakeBatches(const std::vector<RenderIte
         instanceData_.insert(instanceData_.end(),
                              {item.emission.r, item.emission.g, item.emission.b, item.receiveShadows ? 1.0f : 0.0f});
     }
-    return batches;
 }
 
 void ScenePass::UploadInstances() {
@@ -366,7 +365,8 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     c.y = std::floor(c.y / texel) * texel;
     // Depth: everything that casts must lie between the light's near and far planes.
     float nearZ = -c.z - radius, farZ = -c.z + radius;
-    std::vector<std::uint32_t> casters;
+    std::vector<std::uint32_t>& casters = casters_;
+    casters.clear();
     for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
         const RenderItem& item = scene.items[i];
         if (!item.castShadows || item.transparent) continue;
@@ -380,14 +380,17 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     lightViewProj = proj * lightView;
     texelWorld = texel;
 
-    std::stable_sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // In scene order within a mesh (a sort with no scratch buffer, unlike a stable one).
+    std::sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
         const RenderItem& x = scene.items[a];
         const RenderItem& y = scene.items[b];
         if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
-        return x.submesh < y.submesh;
+        if (x.submesh != y.submesh) return x.submesh < y.submesh;
+        return a < b;
     });
     // Only the shape matters here, so group by mesh alone.
-    std::vector<Batch> batches;
+    std::vector<Batch>& batches = shadowBatches_;
+    batches.clear();
     for (std::uint32_t index : casters) {
         const RenderItem& item = scene.items[index];
         if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh) {
@@ -429,15 +432,18 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     for (const ParticleSystem* effect : scene.quadEffects) AppendQuadParticles(*effect, camera, scene.items);
     const std::vector<RenderItem>* items = &scene.items;
     const glm::ivec2 viewSize(rect.z, rect.w);
-    const CameraDrawList list = BuildCameraDrawList(*items, camera, screenSize);
+    CameraDrawList& list = drawList_;
+    BuildCameraDrawList(*items, camera, screenSize, list);
 
     instanceData_.clear();
     glm::mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;
     const bool shadows = RenderShadows(scene, camera, viewSize, lightViewProj, texelWorld);
 
-    std::vector<Batch> opaque = MakeBatches(*items, list.opaque);
-    std::vector<Batch> transparent = MakeBatches(*items, list.transparent);
+    std::vector<Batch>& opaque = opaque_;
+    std::vector<Batch>& transparent = transparent_;
+    MakeBatches(*items, list.opaque, opaque);
+    MakeBatches(*items, list.transparent, transparent);
     UploadInstances();
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
