@@ -1,5 +1,6 @@
 // Tumblewalk: the program. With --headless or --script it plays a script of commands
 // (the scenario runner); otherwise it opens the window and runs the game.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,9 @@ int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a too-big write fail (and the game say so) instead of killing
+    // the game in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     const tw::LaunchOptions options = tw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << "tumblewalk: " << options.error << "\n" << tw::UsageText();
@@ -64,6 +68,8 @@ int main(int argc, char** argv) {
 
     tw::AppConfig config;
     config.headless = options.headless;
+    config.autoplay = options.autoplay;
+    config.autoplayUntil = options.autoplayUntil;
     config.seed = options.seed;
     config.dataDir = options.dataDir;
     config.platform = options.platform;

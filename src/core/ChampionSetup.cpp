@@ -38,4 +38,14 @@ void EnsureChampionMaterials() {
     DefineIfMissing("champion_hidden", Color::FromBytes(0x3B, 0x2E, 0x5A), false, false);
 }
 
+void SetChampionOutline(Color color) {
+    EnsureChampionMaterials();
+    constexpr float kWidth = 0.055f;  // about half a voxel of a champion's figure
+    for (const char* name : {"champion_original", "champion_damaged", "champion_black"})
+        if (const MaterialPtr m = FindMaterial(name)) {
+            m->outline = color;
+            m->outlineWidth = kWidth;
+        }
+}
+
 }  // namespace tw

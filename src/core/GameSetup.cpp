@@ -8,6 +8,7 @@
 #include "core/ChampionComponent.h"
 #include "core/ChampionSetup.h"
 #include "core/ActionButton.h"
+#include "core/AutoplayComponent.h"
 #include "core/ActionPreview.h"
 #include "core/InputManager.h"
 #include "core/PlayManager.h"
@@ -64,6 +65,7 @@ void CreateManager(const char* name) {
 
 void BuildPlayScene() {
     if (TemplateLibrary* library = TemplateLibrary::Current()) library->BuildSceneFromFile("scenes/play.json");
+    if (App::Current().config().autoplay) CreateManager<AutoplayComponent>("Autoplay");
 }
 
 void InstallStartupHooks() {
@@ -99,6 +101,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<CameraController>("CameraController");
     RegisterComponentType<InputManager>("InputManager");
     RegisterComponentType<ActionButton>("ActionButton");
+    RegisterComponentType<AutoplayComponent>("AutoplayComponent");
     RegisterComponentType<ActionPreview>("ActionPreview");
     RegisterComponentType<UIManager>("UIManager");
     RegisterComponentType<HeartSlot>("HeartSlot");

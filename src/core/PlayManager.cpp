@@ -6,6 +6,7 @@
 
 #include "core/CameraController.h"
 #include "core/ChampionComponent.h"
+#include "core/ChampionSetup.h"
 #include "core/InputManager.h"
 #include "data/GameManager.h"
 #include "data/PlayerManager.h"
@@ -430,6 +431,7 @@ Sequence PlayManager::MakeTombstoneHelper(Node origin, float delay) {
 
 void PlayManager::SetTheme(const Theme& theme) {
     if (mainPanel) mainPanel->ApplyTheme(theme);
+    SetChampionOutline(theme.championOutline);
 }
 
 void PlayManager::CreateStartupPools() {

@@ -406,6 +406,7 @@ std::optional<std::string> App::DumpField(const std::string& field) {
 
 void App::Step(float unscaledDeltaTime) {
     inFrame_ = true;
+    sceneLoadedThisFrame_ = false;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = unscaledDeltaTime;
     clock_.unscaledTime += unscaledDeltaTime;
@@ -480,6 +481,7 @@ void App::FinishFrame() {
         const std::string name = *pendingScene_;
         pendingScene_.reset();
         DoLoadScene(name);
+        sceneLoadedThisFrame_ = true;
     }
 
     std::erase(components_, nullptr);
@@ -497,6 +499,12 @@ float timeScale() { return App::Current().clock().timeScale; }
 void SetTimeScale(float scale) { App::Current().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
 double time() { return App::Current().clock().time; }
 double unscaledTime() { return App::Current().clock().unscaledTime; }
+float fixedStepFraction() {
+    const Clock& c = App::Current().clock();
+    if (c.fixedDeltaTime <= 0.0f) return 1.0f;
+    const double share = (c.time - c.fixedTime) / c.fixedDeltaTime;
+    return static_cast<float>(share < 0.0 ? 0.0 : share > 1.0 ? 1.0 : share);
+}
 std::int64_t frameCount() { return App::Current().clock().frameCount; }
 }  // namespace Time
 

@@ -41,6 +41,8 @@ struct AppConfig {
     std::optional<std::uint64_t> seed;  // seeds every random source; none: the clock
     bool headless = true;
     bool dev = false;  // developer-only widgets are shown
+    bool autoplay = false;  // the play scene gets a champion that plays by itself
+    int autoplayUntil = 0;  // above 0: the autoplay lets each run end once it scores this much
     std::string firstScene = "startup";
     std::string mapFile;  // --map: a section file the game starts its test mode with
 };
@@ -154,6 +156,10 @@ public:
     // Hooks that run after each fixed step (trigger volumes use it).
     void AddFixedStepHook(std::function<void()> hook) { fixedStepHooks_.push_back(std::move(hook)); }
     bool inEndOfFrame() const { return inEndOfFrame_; }
+    // A scene was loaded at the end of the last frame stepped: its objects are there but have
+    // not run a frame yet (a path laid by the first frame's requests is still missing), so a
+    // window keeps showing the picture before rather than draw this one.
+    bool sceneLoadedThisFrame() const { return sceneLoadedThisFrame_; }
 
 private:
     friend class GameObject;
@@ -211,6 +217,7 @@ private:
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool inEndOfFrame_ = false;
+    bool sceneLoadedThisFrame_ = false;
     bool quitRequested_ = false;
     bool hasFocus_ = true;
 };

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/pool/ObjectPool.h"
+
 #include "platform/runner/Simulation.h"
 #include "platform/runner/WidgetAccess.h"
 #include "platform/runner/WidgetControls.h"
@@ -83,6 +85,7 @@ constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
     "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
     "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "rects", "view",
+    "autoplay", "counts",
     // The menus' own state, from the panels that provide it.
     "championPanel", "obtainPanel", "gotchaPanel",
 };
@@ -109,7 +112,7 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
     app_.services().share = [record, share](const std::string& file, const std::string& subject,
                                             const std::string& text) {
         if (auto r = record.lock())
-            r->shares.push_back(json{{"file", file}, {"subject", subject}, {"text", text}}.dump());
+            r->shares.push_back(JsonText(json{{"file", file}, {"subject", subject}, {"text", text}}));
         return share ? share(file, subject, text) : true;
     };
     SetTriggerRecorder([record](const std::string& entry) {
@@ -125,7 +128,7 @@ void ScenarioRunner::PrintLine(const std::string& jsonLine) {
 }
 
 std::optional<int> ScenarioRunner::Error(const std::string& message) {
-    PrintLine(json{{"error", message}}.dump());
+    PrintLine(JsonText(json{{"error", message}}));
     return kScriptError;
 }
 
@@ -179,7 +182,7 @@ std::optional<int> ScenarioRunner::Failed() {
     if (!failureCheck_) return std::nullopt;
     const auto message = failureCheck_();
     if (!message) return std::nullopt;
-    PrintLine(json{{"error", *message}}.dump());
+    PrintLine(JsonText(json{{"error", *message}}));
     return kFailure;
 }
 
@@ -321,7 +324,7 @@ std::optional<int> ScenarioRunner::Tap(const std::string& action) {
     const auto point = WidgetPressPoint(app_, name, problem);
     if (!point) {
         if (!problem.empty()) return Error(problem);
-        PrintLine(json{{"refused", name}}.dump());
+        PrintLine(JsonText(json{{"refused", name}}));
         return std::nullopt;
     }
     app_.input().QueuePointerDown(*point);
@@ -334,7 +337,7 @@ std::optional<int> ScenarioRunner::Click(const std::vector<std::string>& w) {
     std::string problem;
     switch (ClickWidget(app_, w[1], problem)) {
         case WidgetPress::pressed: break;
-        case WidgetPress::refused: PrintLine(json{{"refused", w[1]}}.dump()); break;
+        case WidgetPress::refused: PrintLine(JsonText(json{{"refused", w[1]}})); break;
         case WidgetPress::unknown: return Error(problem.empty() ? "unknown widget '" + w[1] + "'" : problem);
     }
     return std::nullopt;
@@ -363,25 +366,27 @@ std::string ScenarioRunner::DumpJson() {
         if (name == "frame") {
             value = std::to_string(app_.clock().frameCount);
         } else if (name == "scene") {
-            value = json(SceneName()).dump();
+            value = JsonText(json(SceneName()));
         } else if (auto provided = app_.DumpField(name)) {
             value = *provided;
         } else if (name == "timeScale") {
             value = json(app_.clock().timeScale).dump();
         } else if (name == "log") {
-            value = json(app_.log().TakeNew()).dump();
+            value = JsonText(json(app_.log().TakeNew()));
         } else if (name == "urls") {
-            value = json(std::exchange(record_->urls, {})).dump();
+            value = JsonText(json(std::exchange(record_->urls, {})));
         } else if (name == "triggers") {
-            value = json(std::exchange(record_->triggers, {})).dump();
+            value = JsonText(json(std::exchange(record_->triggers, {})));
         } else if (name == "shares") {
             json list = json::array();
             for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));
-            value = list.dump();
+            value = JsonText(list);
         } else if (name == "files") {
             value = json{{"deathcam", std::filesystem::exists(cache / "deathcam.png", ec)},
                          {"sharecam", std::filesystem::exists(cache / "sharecam.png", ec)}}
                         .dump();
+        } else if (name == "counts") {
+            value = json{{"objects", app_.AllObjects().size()}, {"pooled", Pool().CountAllPooled()}}.dump();
         } else if (name == "texts") {
             value = WidgetTextsJson(app_);
         } else if (name == "active") {

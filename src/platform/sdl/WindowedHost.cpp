@@ -207,6 +207,8 @@ bool WindowedHost::PumpEvents() {
 
 void WindowedHost::Present() {
     Impl& impl = *impl_;
+    // The previous picture stays up for the one frame whose scene has not run yet.
+    if (impl.app->sceneLoadedThisFrame()) return;
     const glm::vec2 screen(impl.drawable);
     UiDrawList ui = CollectUiDrawList(screen);
     if (impl.overlay) impl.overlay(ui, screen);
