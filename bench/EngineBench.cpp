@@ -47,7 +47,7 @@ void FrameOverBusyScene(benchmark::State& state) {
     for (auto _ : state) app.Step(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
-BENCHMARK(FrameOverBusyScene)->Arg(100)->Arg(1000);
+BENCHMARK(FrameOverBusyScene)->Arg(100)->Arg(1000)->Arg(10000);
 
 void HudDrawList(benchmark::State& state) {
     App app(Config());

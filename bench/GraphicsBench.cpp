@@ -37,7 +37,7 @@ void BM_CollectAndOrderOneCamera(benchmark::State& state) {
         benchmark::DoNotOptimize(list.opaque.data());
     }
 }
-BENCHMARK(BM_CollectAndOrderOneCamera)->Arg(100)->Arg(400)->Arg(1600);
+BENCHMARK(BM_CollectAndOrderOneCamera)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_MeshChampionSizedModel(benchmark::State& state) {
     std::string text = "voxel 0.08\ncolor a #D8423A\ncolor b #F2C9A0\n";

@@ -156,6 +156,7 @@ GameObject* App::CreateObject(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parent_ = parent;
+        GameObject::HierarchyEdited();
         parent->children_.push_back(std::move(object));
     } else {
         active_->Adopt(std::move(object));
@@ -170,6 +171,7 @@ GameObject* App::Instantiate(const GameObject& original, GameObject* parent) {
     GameObject* raw = copy.get();
     if (parent) {
         raw->parent_ = parent;
+        GameObject::HierarchyEdited();
         parent->children_.push_back(std::move(copy));
     } else {
         active_->Adopt(std::move(copy));

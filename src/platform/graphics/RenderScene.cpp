@@ -71,6 +71,13 @@ void AddMeshParticles(const ParticleSystem& effect, const MeshPtr& mesh, std::ve
 
 RenderScene CollectRenderScene(App& app) {
     RenderScene scene;
+    CollectRenderScene(app, scene);
+    return scene;
+}
+
+void CollectRenderScene(App& app, RenderScene& scene) {
+    scene.items.clear();
+    scene.quadEffects.clear();
     scene.cameras = Camera::AllCameras();
     scene.sun = Light::Sun();
     for (GameObject* o : app.AllObjects()) {
@@ -86,7 +93,6 @@ RenderScene CollectRenderScene(App& app) {
             }
         }
     }
-    return scene;
 }
 
 void AppendQuadParticles(const ParticleSystem& effect, const Camera& camera, std::vector<RenderItem>& items) {
@@ -133,6 +139,14 @@ bool InView(const RenderItem& item, const glm::mat4& viewProj) {
 
 CameraDrawList BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& camera, glm::ivec2 screenSize) {
     CameraDrawList list;
+    BuildCameraDrawList(items, camera, screenSize, list);
+    return list;
+}
+
+void BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& camera, glm::ivec2 screenSize,
+                         CameraDrawList& list) {
+    list.opaque.clear();
+    list.transparent.clear();
     const glm::mat4 viewProj = camera.ProjectionMatrix(camera.Aspect(screenSize)) * camera.ViewMatrix();
     const glm::vec3 eye = camera.transform().position();
     const glm::vec3 forward = camera.transform().forward();
@@ -141,18 +155,21 @@ CameraDrawList BuildCameraDrawList(const std::vector<RenderItem>& items, const C
         if (!camera.SeesLayer(item.layer) || !InView(item, viewProj)) continue;
         (item.transparent ? list.transparent : list.opaque).push_back(i);
     }
-    std::stable_sort(list.opaque.begin(), list.opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // Ties keep the scene's order (sorts with no scratch buffer, unlike stable ones).
+    std::sort(list.opaque.begin(), list.opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
         const RenderItem& x = items[a];
         const RenderItem& y = items[b];
         if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
         if (x.submesh != y.submesh) return x.submesh < y.submesh;
-        return x.material.get() < y.material.get();
+        if (x.material.get() != y.material.get()) return x.material.get() < y.material.get();
+        return a < b;
     });
-    std::vector<float> depth(items.size(), 0.0f);
-    for (std::uint32_t i : list.transparent) depth[i] = glm::dot(items[i].Center() - eye, forward);
-    std::stable_sort(list.transparent.begin(), list.transparent.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return depth[a] > depth[b]; });
-    return list;
+    list.depth.assign(items.size(), 0.0f);
+    for (std::uint32_t i : list.transparent) list.depth[i] = glm::dot(items[i].Center() - eye, forward);
+    std::sort(list.transparent.begin(), list.transparent.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (list.depth[a] != list.depth[b]) return list.depth[a] > list.depth[b];
+        return a < b;
+    });
 }
 
 }  // namespace tw

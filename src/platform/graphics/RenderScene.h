@@ -45,6 +45,8 @@ struct RenderScene {
 
 // Everything active in the app. Objects with no mesh, or whose mesh cannot be found, are left out.
 RenderScene CollectRenderScene(App& app);
+// The same into a scene kept from frame to frame, so that its lists keep their storage.
+void CollectRenderScene(App& app, RenderScene& scene);
 
 // Appends one camera-facing quad per living particle of a quad effect.
 void AppendQuadParticles(const ParticleSystem& effect, const Camera& camera, std::vector<RenderItem>& items);
@@ -56,8 +58,11 @@ void AppendQuadParticles(const ParticleSystem& effect, const Camera& camera, std
 struct CameraDrawList {
     std::vector<std::uint32_t> opaque;
     std::vector<std::uint32_t> transparent;
+    std::vector<float> depth;  // sort keys of the see-through items, kept for the next frame
 };
 CameraDrawList BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& camera, glm::ivec2 screenSize);
+void BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& camera, glm::ivec2 screenSize,
+                         CameraDrawList& list);
 
 // The world box of a mesh's bounds under a transform.
 void TransformBounds(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& outLo, glm::vec3& outHi);

@@ -1,5 +1,6 @@
 #include "platform/render/GlRenderer.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/app/App.h"
@@ -15,8 +16,92 @@ namespace tw {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Edge smoothing in one pass over the finished scene (fast approximate anti-aliasing): where
+// the brightness changes sharply, the pixel is blended along the edge. A software renderer
+// does this for a small part of what four samples per pixel cost it.
+const char* const kSmoothVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSmoothFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 fragColor;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+    vec3 middle = texture(uFrame, vUv).rgb;
+    float lNW = Luma(texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float lNE = Luma(texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lSW = Luma(texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float lSE = Luma(texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+    float lM = Luma(middle);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.03, lMax * 0.125)) {
+        fragColor = vec4(middle, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * (0.25 / 8.0), 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uFrame, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
+    float lB = Luma(b);
+    fragColor = vec4(lB < lMin || lB > lMax ? a : b, 1.0);
+}
+)";
+
+// Mesa's rasterisers that run on the processor, where multisampling multiplies the cost of
+// every pixel.
+bool SoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+}  // namespace
+
 struct GlRenderer::Impl {
     Options options;
+    bool smooth = false;  // single-sampled frame, smoothed into `resolved` before the UI
+    gl::Program smoothing;
+    GLuint emptyVao = 0;
+
+    ~Impl() {
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    }
+
+    // A single-sampled scene picture onto a framebuffer of the same size, its edges smoothed.
+    void Smooth(const gl::Target& from, GLuint to) {
+        const glm::ivec2 size(from.width, from.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, to);
+        glViewport(0, 0, size.x, size.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        smoothing.Use();
+        smoothing.Set("uFrame", 0);
+        smoothing.Set("uTexel", glm::vec2(1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y)));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, from.color);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
     gl::Textures textures;
     gl::Font font;
     gl::ScenePass scene;
@@ -24,7 +109,8 @@ struct GlRenderer::Impl {
     gl::Target frame;     // multisampled: what the cameras and the UI draw into
     gl::Target resolved;  // single-sampled copy: shown and read back
     gl::Target scratch;   // a screen camera drawn alone for ReadCameraPixels
-    gl::Target multisampled;  // where texture cameras draw before the copy into their texture
+    gl::Target multisampled;  // where texture cameras draw before the copy (or smoothing) into their texture
+    RenderScene frameScene;  // kept so that its lists keep their storage
     glm::ivec2 screen{0};
     bool haveFrame = false;
     int frames = 0;
@@ -45,12 +131,17 @@ struct GlRenderer::Impl {
 
     // Draws a camera over the whole of a single-sampled target, with the UI meant for its
     // picture on top, smoothing edges the way the screen does: drawn multisampled, then
-    // copied in.
+    // copied in, or drawn single-sampled and smoothed in.
     void DrawInto(RenderScene& s, const Camera& camera, gl::Target& target, glm::ivec2 screenSize) {
         const glm::ivec4 whole(0, 0, target.width, target.height);
         const glm::ivec2 size(target.width, target.height);
         const UiDrawList overlay = CameraUi(camera, size);
-        if (options.samples > 0 && multisampled.Resize(target.width, target.height, options.samples)) {
+        if (smooth && multisampled.Resize(target.width, target.height, 0)) {
+            scene.DrawCamera(s, camera, multisampled.framebuffer, whole, screenSize, textures);
+            Smooth(multisampled, target.framebuffer);
+            ui.Draw(overlay, size, target.framebuffer, textures);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else if (options.samples > 0 && multisampled.Resize(target.width, target.height, options.samples)) {
             scene.DrawCamera(s, camera, multisampled.framebuffer, whole, screenSize, textures);
             ui.Draw(overlay, size, multisampled.framebuffer, textures);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
@@ -91,12 +182,18 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::stri
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     Impl& impl = *r->impl_;
     impl.options = options;
-    impl.scene.shadowMapSize = options.shadowMapSize;
+    impl.scene.shadowMapSize = impl.options.shadowMapSize;
     gl::UseEsShaders(options.esShaders);
     if (!impl.scene.Init(error) || !impl.ui.Init(error)) return nullptr;
     if (!impl.font.Load(FindFont(options.fontPath), error)) return nullptr;
     impl.ui.SetFont(&impl.font);
-    if (!impl.frame.Resize(16, 16, options.samples) && options.samples > 0) {
+    if (options.samples > 0 && options.smoothInSoftware && SoftwareRasteriser()) {
+        if (!impl.smoothing.Build("edge smoothing", kSmoothVertex, kSmoothFragment, error)) return nullptr;
+        glGenVertexArrays(1, &impl.emptyVao);
+        impl.options.samples = 0;
+        impl.smooth = true;
+    }
+    if (!impl.frame.Resize(16, 16, impl.options.samples) && impl.options.samples > 0) {
         // Some drivers have no multisampling: draw without.
         impl.options.samples = 0;
     }
@@ -114,7 +211,8 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
         if (!impl.haveFrame) Log("the screen picture cannot be made at " + std::to_string(screenSize.x) + "x" + std::to_string(screenSize.y));
         return;
     }
-    RenderScene scene = CollectRenderScene(app);
+    RenderScene& scene = impl.frameScene;
+    CollectRenderScene(app, scene);
     glBindFramebuffer(GL_FRAMEBUFFER, impl.frame.framebuffer);
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -126,11 +224,16 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
         if (!c->targetTexture.empty()) impl.DrawCamera(scene, *c, screenSize);
     for (const Camera* c : scene.cameras)
         if (c->targetTexture.empty()) impl.DrawCamera(scene, *c, screenSize);
-    impl.ui.Draw(ui, screenSize, impl.frame.framebuffer, impl.textures);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.frame.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl.resolved.framebuffer);
-    glBlitFramebuffer(0, 0, screenSize.x, screenSize.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (impl.smooth) {
+        // The UI is drawn sharp over the smoothed scene.
+        impl.Smooth(impl.frame, impl.resolved.framebuffer);
+        impl.ui.Draw(ui, screenSize, impl.resolved.framebuffer, impl.textures);
+    } else {
+        impl.ui.Draw(ui, screenSize, impl.frame.framebuffer, impl.textures);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.frame.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl.resolved.framebuffer);
+        glBlitFramebuffer(0, 0, screenSize.x, screenSize.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl.haveFrame = true;
     if (++impl.frames % 120 == 0) impl.scene.CollectGarbage();

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL 3.3 renderer. It needs a current context (the window makes one); it draws every
-// frame into its own multisampled picture, which the window copies to the screen and from
+// frame into its own multisampled picture (on a software rasteriser: a single-sampled one
+// with its edges smoothed in one pass), which the window copies to the screen and from
 // which screenshots are read, so a screenshot never depends on the state of a swapped buffer.
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ class GlRenderer final : public Renderer {
 public:
     struct Options {
         int samples = 4;              // multisampling of the screen picture; 0 for none
+        bool smoothInSoftware = true; // on a software rasteriser, one smoothing pass instead
         int shadowMapSize = 2048;
         std::string fontPath;         // empty: assets/fonts/DejaVuSans-Bold.ttf, then the system's
         bool esShaders = false;       // GLSL ES 3.00 even on a desktop context

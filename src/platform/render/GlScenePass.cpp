@@ -90,17 +90,18 @@ uniform vec4 uOutline;         // alpha above 0: the outline pass, one flat colo
 
 layout(location = 0) out vec4 fragColor;
 
-// 4 x 4 taps of the hardware-filtered comparison: soft edges without visible steps.
+// 2 x 2 taps of the hardware-filtered comparison, spread over the width of the soft edge:
+// the blocks' flat faces show no steps that more taps would smooth, and each tap costs a
+// software renderer dearly.
 float SunVisibility(vec4 shadowPos) {
     vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * uShadowSpread * uShadowTexel;
-            sum += texture(uShadowMap, vec3(p.xy + offset, p.z));
-        }
-    return sum / 16.0;
+    vec2 step = uShadowSpread * uShadowTexel;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-step.x, -step.y), p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(step.x, -step.y), p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-step.x, step.y), p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(step.x, step.y), p.z));
+    return sum * 0.25;
 }
 
 void main() {
@@ -152,6 +153,19 @@ bool SameBatch(const RenderItem& a, const RenderItem& b) {
 }
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The shadow map's side: about one texel per screen pixel over the shadowed sphere, in a few
+// steps (a zoom does not remake the map every frame), at most `largest`. Finer texels than the
+// screen's pixels would only be filled, cleared and filtered for nothing.
+int ShadowMapSizeFor(const Camera& camera, glm::ivec2 viewSize, float depth, float radius, int largest) {
+    const float halfHeight = camera.orthographic ? camera.orthographicSize
+                                                 : depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float pixelWorld = 2.0f * std::max(halfHeight, 1e-3f) / static_cast<float>(std::max(1, viewSize.y));
+    const float wanted = 2.0f * radius / pixelWorld;
+    for (const int size : {256, 512, 768, 1024, 1536})
+        if (size >= largest || static_cast<float>(size) >= wanted) return std::min(size, largest);
+    return largest;
+}
 
 }  // namespace
 
@@ -228,9 +242,9 @@ void ScenePass::CollectGarbage() {
     }
 }
 
-std::vector<ScenePass::Batch> ScenePass::MakeBatches(const std::vector<RenderItem>& items,
-                                                     const std::vector<std::uint32_t>& order) {
-    std::vector<Batch> batches;
+void ScenePass::MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order,
+                            std::vector<Batch>& batches) {
+    batches.clear();
     for (std::uint32_t index : order) {
         const RenderItem& item = items[index];
         if (batches.empty() || !SameBatch(*batches.back().item, item)) {
@@ -246,7 +260,6 @@ std::vector<ScenePass::Batch> ScenePass::MakeBatches(const std::vector<RenderIte
         instanceData_.insert(instanceData_.end(),
                              {item.emission.r, item.emission.g, item.emission.b, item.receiveShadows ? 1.0f : 0.0f});
     }
-    return batches;
 }
 
 void ScenePass::UploadInstances() {
@@ -318,27 +331,6 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
                               glm::mat4& lightViewProj, float& texelWorld) {
     const Light* sun = scene.sun;
     if (!sun || !sun->shadows || sun->shadowStrength <= 0.0f) return false;
-    if (!shadowTexture_ || shadowTextureSize_ != shadowMapSize) {
-        if (!shadowTexture_) {
-            glGenTextures(1, &shadowTexture_);
-            glGenFramebuffers(1, &shadowFramebuffer_);
-        }
-        shadowTextureSize_ = shadowMapSize;
-        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-    }
-
     // The part of the camera's view that gets shadows: its view box (or frustum) from the near
     // plane out to the shadow distance, held in a sphere so the map's size never changes as
     // the camera turns, and its centre snapped to whole texels so edges do not crawl.
@@ -366,18 +358,41 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
             }
     }
     radius = std::ceil(radius);
+    const int size = ShadowMapSizeFor(camera, viewSize, midD, radius, shadowMapSize);
+    if (!shadowTexture_ || shadowTextureSize_ != size) {
+        if (!shadowTexture_) {
+            glGenTextures(1, &shadowTexture_);
+            glGenFramebuffers(1, &shadowFramebuffer_);
+        }
+        shadowTextureSize_ = size;
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
 
     const glm::vec3 dir = glm::normalize(sun->Direction());
     const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
     // Snap the centre to texels in the light's view.
-    const float texel = 2.0f * radius / static_cast<float>(shadowMapSize);
+    const float texel = 2.0f * radius / static_cast<float>(size);
     glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // Depth: everything that casts must lie between the light's near and far planes.
     float nearZ = -c.z - radius, farZ = -c.z + radius;
-    std::vector<std::uint32_t> casters;
+    std::vector<std::uint32_t>& casters = casters_;
+    casters.clear();
     for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
         const RenderItem& item = scene.items[i];
         if (!item.castShadows || item.transparent) continue;
@@ -391,14 +406,17 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     lightViewProj = proj * lightView;
     texelWorld = texel;
 
-    std::stable_sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // In scene order within a mesh (a sort with no scratch buffer, unlike a stable one).
+    std::sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
         const RenderItem& x = scene.items[a];
         const RenderItem& y = scene.items[b];
         if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
-        return x.submesh < y.submesh;
+        if (x.submesh != y.submesh) return x.submesh < y.submesh;
+        return a < b;
     });
     // Only the shape matters here, so group by mesh alone.
-    std::vector<Batch> batches;
+    std::vector<Batch>& batches = shadowBatches_;
+    batches.clear();
     for (std::uint32_t index : casters) {
         const RenderItem& item = scene.items[index];
         if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh) {
@@ -415,7 +433,7 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     UploadInstances();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -440,15 +458,18 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     for (const ParticleSystem* effect : scene.quadEffects) AppendQuadParticles(*effect, camera, scene.items);
     const std::vector<RenderItem>* items = &scene.items;
     const glm::ivec2 viewSize(rect.z, rect.w);
-    const CameraDrawList list = BuildCameraDrawList(*items, camera, screenSize);
+    CameraDrawList& list = drawList_;
+    BuildCameraDrawList(*items, camera, screenSize, list);
 
     instanceData_.clear();
     glm::mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;
     const bool shadows = RenderShadows(scene, camera, viewSize, lightViewProj, texelWorld);
 
-    std::vector<Batch> opaque = MakeBatches(*items, list.opaque);
-    std::vector<Batch> transparent = MakeBatches(*items, list.transparent);
+    std::vector<Batch>& opaque = opaque_;
+    std::vector<Batch>& transparent = transparent_;
+    MakeBatches(*items, list.opaque, opaque);
+    MakeBatches(*items, list.transparent, transparent);
     UploadInstances();
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -483,7 +504,9 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
         lit_.Set("uSkyAmbient", Rgb(sun->ambientColor));
         lit_.Set("uGroundAmbient", Rgb(sun->groundAmbientColor));
         lit_.Set("uShadowStrength", std::clamp(sun->shadowStrength, 0.0f, 1.0f));
-        lit_.Set("uShadowSpread", std::max(0.0f, sun->shadowSoftness) * 0.5f);
+        // The softness is given in texels of the largest map; the same width in the world.
+        const float mapScale = static_cast<float>(std::max(1, shadowTextureSize_)) / static_cast<float>(std::max(1, shadowMapSize));
+        lit_.Set("uShadowSpread", std::max(0.0f, sun->shadowSoftness) * 0.5f * mapScale);
     } else {
         // No sun: an even grey light, so nothing goes black.
         lit_.Set("uToSun", glm::vec3(0, 1, 0));

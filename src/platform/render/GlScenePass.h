@@ -46,7 +46,7 @@ private:
 
     GpuMesh* Upload(const MeshPtr& mesh);
     // Groups consecutive items that can share one instanced draw and fills the instance data.
-    std::vector<Batch> MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order);
+    void MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order, std::vector<Batch>& batches);
     void UploadInstances();
     void BindInstances(std::uint32_t firstInstance);
     // Without textures: the shadow pass, shapes only.
@@ -55,6 +55,11 @@ private:
     // Renders the shadow map for this camera; false when shadows are off.
     bool RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize, glm::mat4& lightViewProj,
                        float& texelWorld);
+
+    // Kept from frame to frame so that drawing allocates nothing once they are big enough.
+    std::vector<std::uint32_t> casters_;
+    std::vector<Batch> shadowBatches_, opaque_, transparent_;
+    CameraDrawList drawList_;
 
     Program lit_;
     Program depth_;

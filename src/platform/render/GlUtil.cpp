@@ -88,7 +88,7 @@ bool Program::Build(const std::string& name, const std::string& vertexBody, cons
 }
 
 GLint Program::Uniform(const char* name) {
-    const auto it = uniforms_.find(name);
+    const auto it = uniforms_.find(std::string_view(name));
     if (it != uniforms_.end()) return it->second;
     const GLint location = glGetUniformLocation(id_, name);
     uniforms_.emplace(name, location);

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/mat4x4.hpp>
@@ -44,7 +45,12 @@ public:
 
 private:
     GLuint id_ = 0;
-    std::unordered_map<std::string, GLint> uniforms_;
+    // Looked up by the caller's name without making a string of it, many times a frame.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms_;
 };
 
 // A colour texture with a depth buffer to draw into, optionally multisampled.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -160,19 +161,33 @@ std::string WidgetRectsJson(App& app) {
 
 void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
     Recorder() = std::move(recorder);
-    InstallTriggerListener(Recorder() ? [](const Object& animator, const std::string& trigger) {
+    // Who held each animator last time, so that a trigger need not walk every component's
+    // fields again; checked before use, since fields change and objects go.
+    struct Holder {
+        Ref<Component> component;
+        std::string field;
+    };
+    auto holders = std::make_shared<std::unordered_map<const Object*, Holder>>();
+    InstallTriggerListener(Recorder() ? [holders](const Object& animator, const std::string& trigger) {
         App* app = App::TryCurrent();
         if (!app || !Recorder()) return;
         // Name the animator by the first component field that holds it.
         std::string owner;
-        ForEachComponent(*app, [&](Component& c) {
-            if (!owner.empty()) return;
+        if (const auto it = holders->find(&animator); it != holders->end() && it->second.component) {
+            Component& c = *it->second.component;
             for (const WidgetField& f : WidgetFieldsOf(c))
-                if (f.target == &animator) {
-                    owner = c.TypeName() + "." + f.name;
-                    return;
-                }
-        });
+                if (f.target == &animator && f.name == it->second.field) owner = c.TypeName() + "." + f.name;
+        }
+        if (owner.empty())
+            ForEachComponent(*app, [&](Component& c) {
+                if (!owner.empty()) return;
+                for (const WidgetField& f : WidgetFieldsOf(c))
+                    if (f.target == &animator) {
+                        owner = c.TypeName() + "." + f.name;
+                        (*holders)[&animator] = {Ref<Component>(&c), f.name};
+                        return;
+                    }
+            });
         if (owner.empty()) {
             if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner())
                 owner = comp->gameObject().name;

@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/app/App.h"
 #include "platform/scene/GameObject.h"
@@ -30,7 +33,13 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && IsAlive() && owner_->activeInHierarchy();
 }
 
-std::string Component::TypeName() const {
+const std::string& Component::TypeName() const {
+    // Demangled once per type: scripted runs and the animator ask for it many times a frame.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_index type(typeid(*this));
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto it = names.find(type); it != names.end()) return it->second;
     const char* mangled = typeid(*this).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
@@ -39,7 +48,7 @@ std::string Component::TypeName() const {
     // Drop namespaces and template arguments: "tw::PlayManager" -> "PlayManager".
     if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
     if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return name;
+    return names.emplace(type, std::move(name)).first->second;
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {

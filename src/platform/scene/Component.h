@@ -54,7 +54,7 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     // The class name without namespace, e.g. "PlayManager".
-    std::string TypeName() const;
+    const std::string& TypeName() const;  // interned: one copy per type
 
     // Starts a timed sequence owned by this component: its first part runs at once. It ends
     // with the component (destroyed, or its object deactivated). Refused on an inactive object.

@@ -17,9 +17,10 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    if (activeGeneration_ == hierarchyGeneration_) return activeCached_;
+    activeCached_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    activeGeneration_ = hierarchyGeneration_;
+    return activeCached_;
 }
 
 Scene* GameObject::scene() const {
@@ -37,6 +38,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActiveLive = IsLive() && activeInHierarchy();
     activeSelf_ = active;
+    HierarchyEdited();
     if (App* app = App::TryCurrent()) app->OnHierarchyChanged(*this, wasActiveLive);
 }
 
@@ -47,6 +49,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
         std::unique_ptr<GameObject> self = std::move(*it);
         siblings.erase(it);
         parent_ = nullptr;
+        HierarchyEdited();
         return self;
     }
     if (scene_) return scene_->Release(this);
@@ -65,6 +68,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (!self) return;  // an object being built that has no owner yet
     if (newParent) {
         parent_ = newParent;
+        HierarchyEdited();
         newParent->children_.push_back(std::move(self));
     } else if (homeScene) {
         homeScene->Adopt(std::move(self));
@@ -165,6 +169,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
         std::unique_ptr<GameObject> Build(const GameObject& src) {
             auto copy = CloneNode(src, map);
             copy->activeSelf_ = src.activeSelf_;
+            HierarchyEdited();
             for (const auto& c : src.components_) {
                 if (!c->IsAlive()) continue;
                 std::unique_ptr<Component> cc = c->Clone();
@@ -177,6 +182,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
                 if (!child->IsAlive()) continue;
                 auto childCopy = Build(*child);
                 childCopy->parent_ = copy.get();
+                HierarchyEdited();
                 copy->children_.push_back(std::move(childCopy));
             }
             return copy;

@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, transform, components and children.
 // A parent owns its children; a scene owns its root objects. Templates are object trees
 // kept outside any live scene: they get no lifecycle calls until Instantiate clones them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,14 @@ private:
     std::size_t SiblingCount() const;
     std::unique_ptr<GameObject> DetachFromOwner();
     void EndObjectLife() { EndLife(); }
+
+    // Every change of a parent or an activeSelf anywhere moves the generation on, which is
+    // all the cached activeInHierarchy of every object has to check (the walk up the parents
+    // was asked for many times a frame by every pass).
+    static void HierarchyEdited() { ++hierarchyGeneration_; }
+    static inline std::uint64_t hierarchyGeneration_ = 1;
+    mutable std::uint64_t activeGeneration_ = 0;
+    mutable bool activeCached_ = false;
 
     bool activeSelf_ = true;
     GameObject* parent_ = nullptr;
