@@ -31,17 +31,22 @@ bool MakeFolder(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+// The runner is in place before the first scene loads, so the game starts up in the
+// scripted world.
 int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            std::cout << R"({"error":"cannot read the script file"})" << std::endl;
+            std::cerr << "tumblewalk: cannot read the script " << script << "\n";
+            return tw::ScenarioRunner::kScriptError;
+        }
+    }
     tw::ScenarioRunner runner(app, host, std::cout);
     runner.SetFailureCheck([] { return tw::StartupFailure(); });
-    if (script == "-") return runner.Run(std::cin);
-    std::ifstream file(script);
-    if (!file) {
-        std::cout << R"({"error":"cannot read the script file"})" << std::endl;
-        std::cerr << "tumblewalk: cannot read the script " << script << "\n";
-        return tw::ScenarioRunner::kScriptError;
-    }
-    return runner.Run(file);
+    app.LoadScene(app.config().firstScene);
+    return runner.Run(script == "-" ? std::cin : file);
 }
 
 }  // namespace
@@ -79,7 +84,6 @@ int main(int argc, char** argv) {
         tw::RegisterGame(app);
         // Start-up that cannot go on (a data folder it cannot write) ends the program.
         tw::Hooks().onStartupFailure = [&app](const std::string&) { app.Quit(); };
-        app.LoadScene(config.firstScene);
 
         if (options.headless) {
             tw::HeadlessPictureHost host(app);
@@ -93,6 +97,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (options.script) return RunScript(app, *window, *options.script);
+        app.LoadScene(config.firstScene);
         const int status = tw::RunGameLoop(app, *window);
         if (const auto failure = tw::StartupFailure()) {
             std::cerr << "tumblewalk: " << *failure << "\n";

@@ -34,7 +34,6 @@
 #include "services/AchievementManager.h"
 #include "services/AdsManager.h"
 #include "services/GPGSManager.h"
-#include "services/ServiceRecord.h"
 #include "ui/ButtonSoundComponent.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
@@ -129,7 +128,6 @@ void RegisterGame(App& app) {
     InstallPathStartup();
     InstallStartupHooks();
     RegisterDataScenes(app);
-    RegisterServiceDumps(app);
     RegisterChampionDump();
 }
 

@@ -5,7 +5,7 @@
 #include "core/ChampionFixture.h"
 #include "path/TombstoneComponent.h"
 #include "platform/scene/Math.h"
-#include "platform/runner/Simulation.h"
+#include "platform/runner/ScriptedWorld.h"
 #include "services/AdsManager.h"
 
 namespace tw::test {
@@ -17,7 +17,9 @@ class GameOverScene : public ChampionScene {
 protected:
     void SetUp() override {
         ChampionScene::SetUp();
-        ResetSimulation();
+        auto scripted = std::make_unique<ScriptedAdverts>(app, nullptr);
+        adverts = scripted.get();
+        app.SetAdverts(std::move(scripted));
         player = app.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
         ads = app.CreateObject("AdsManager")->AddComponent<AdsManager>();
         ads->InitAdsManager();
@@ -67,6 +69,7 @@ protected:
         return out;
     }
 
+    ScriptedAdverts* adverts = nullptr;
     PlayerManager* player = nullptr;
     AdsManager* ads = nullptr;
     PausePanel* pause = nullptr;
@@ -151,8 +154,8 @@ class TicketAdvert : public GameOverScene, public ::testing::WithParamInterface<
 TEST_P(TicketAdvert, ComesFirstOnlyForATicketRunInDebtWithAnAdvertReady) {
     const TicketCase& c = GetParam();
     player->ticket = c.ticket;
-    CurrentSimulation().SetReady(c.advertReady);
-    CurrentSimulation().advertResult = c.result;
+    adverts->SetReady(c.advertReady);
+    adverts->result = c.result;
     pm->useTicket = c.useTicket;
     pm->time = 10.0f;
 
@@ -211,7 +214,7 @@ TEST_F(GameOverScene, AResetDoesNotStopAPendingTicketAdvert) {
 
 TEST_F(GameOverScene, ATicketZoneWithNothingToShowCountsAsAFailedAdvert) {
     // The default zone has an advert, the ticket zone has none: no result will ever come.
-    CurrentSimulation().zoneReady["ticket"] = false;
+    adverts->zoneReady["ticket"] = false;
     player->ticket = -1;
     pm->GameOver("Game", "Over");
     EXPECT_EQ(pm->playSceneState, PlaySceneState::play);

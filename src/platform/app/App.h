@@ -26,6 +26,8 @@
 #include "platform/log/DevLog.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Advertising.h"
+#include "platform/services/GameService.h"
 #include "platform/sequence/Scheduler.h"
 #include "platform/time/Time.h"
 
@@ -52,6 +54,14 @@ struct AppServices {
     std::function<void()> toggleConsole;
 };
 
+// What a harness (the scenario runner, a test) listens to while it runs. Nothing is kept
+// when nobody listens, so a normal session records nothing.
+struct AppListeners {
+    std::function<void(const std::string& name, float volume, float pitch, bool played)> sound;
+    // An advert asked of the game's advert adapter; shown is false when none was ready.
+    std::function<void(const std::string& zone, bool shown)> advertRequest;
+};
+
 class App {
 public:
     explicit App(AppConfig config = {});
@@ -68,6 +78,14 @@ public:
     DevLog& log() { return log_; }
     Scheduler& scheduler() { return scheduler_; }
     AppServices& services() { return services_; }
+    AppListeners& listeners() { return listeners_; }
+
+    // --- the outside world: the advert network and the game service ---
+    AdvertBackend& adverts() { return *adverts_; }
+    GameServiceBackend& gameService() { return *gameService_; }
+    // Installs a backend and hands back the one it replaces (a wrapper may keep it).
+    std::unique_ptr<AdvertBackend> SetAdverts(std::unique_ptr<AdvertBackend> backend);
+    std::unique_ptr<GameServiceBackend> SetGameService(std::unique_ptr<GameServiceBackend> backend);
 
     // --- application services ---
     const std::string& platform() const { return config_.platform; }
@@ -179,6 +197,9 @@ private:
     DevLog* previousLog_ = nullptr;
     Scheduler scheduler_;
     AppServices services_;
+    AppListeners listeners_;
+    std::unique_ptr<AdvertBackend> adverts_ = std::make_unique<NoAdverts>();
+    std::unique_ptr<GameServiceBackend> gameService_ = std::make_unique<NoGameService>();
 
     Scene persistent_{"DontDestroyOnLoad", true};
     Scene templates_{"templates", false};

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runner/Simulation.h"
+#include "platform/runner/ScriptedWorld.h"
 #include "platform/runner/WidgetAccess.h"
 #include "platform/runner/WidgetControls.h"
 
@@ -35,6 +35,12 @@ std::optional<double> ParseNumber(const std::string& text) {
     }
 }
 
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
 std::optional<Key> ParseKey(const std::string& name) {
     if (name == "left") return Key::left;
     if (name == "right") return Key::right;
@@ -58,8 +64,17 @@ constexpr long kReadyTimeoutFrames = 600;  // 10 s
 
 ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
     : app_(app), host_(host), out_(out), record_(std::make_shared<Record>()) {
-    ResetSimulation();
     app_.log().TakeNew();
+    // The advert network and the game service answer as the script says.
+    auto adverts = std::make_unique<ScriptedAdverts>(app_, nullptr);
+    adverts_ = adverts.get();
+    adverts_->SetInner(app_.SetAdverts(std::move(adverts)));
+    auto service = std::make_unique<ScriptedGameService>(nullptr);
+    service_ = service.get();
+    service_->SetInner(app_.SetGameService(std::move(service)));
+    app_.listeners().advertRequest = [adverts = adverts_](const std::string& zone, bool shown) {
+        adverts->Requested(zone, shown);
+    };
     // Record what the game asks of the desktop, and pass it on to a real desktop if any.
     std::weak_ptr<Record> record = record_;
     auto openUrl = app_.services().openUrl;
@@ -74,12 +89,22 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
             r->shares.push_back(json{{"file", file}, {"subject", subject}, {"text", text}}.dump());
         return share ? share(file, subject, text) : true;
     };
+    app_.listeners().sound = [record](const std::string& name, float volume, float pitch, bool played) {
+        if (auto r = record.lock())
+            r->sounds.push_back(json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
+    };
     SetTriggerRecorder([record](const std::string& entry) {
         if (auto r = record.lock()) r->triggers.push_back(entry);
     });
 }
 
-ScenarioRunner::~ScenarioRunner() { SetTriggerRecorder(nullptr); }
+// The game gets its own world back, and nothing listens any more.
+ScenarioRunner::~ScenarioRunner() {
+    SetTriggerRecorder(nullptr);
+    app_.listeners() = {};
+    app_.SetAdverts(adverts_->TakeInner());
+    app_.SetGameService(service_->TakeInner());
+}
 
 void ScenarioRunner::PrintLine(const std::string& jsonLine) {
     out_ << jsonLine << '\n';
@@ -209,7 +234,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     if (c == "ads") return Ads(w);
     if (c == "service") {
         if (w.size() != 2 || (w[1] != "online" && w[1] != "offline")) return wrongArgs();
-        CurrentSimulation().serviceOnline = w[1] == "online";
+        service_->online = w[1] == "online";
         return std::nullopt;
     }
     if (c == "clock") {
@@ -234,31 +259,35 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
 }
 
 std::optional<int> ScenarioRunner::Ads(const std::vector<std::string>& w) {
-    Simulation& sim = CurrentSimulation();
+    ScriptedAdverts& sim = *adverts_;
     if (w.size() < 2) return Error("bad arguments for 'ads'");
     const std::string& what = w[1];
+    if (what == "house" && w.size() == 2) {
+        sim.house = true;
+        return std::nullopt;
+    }
     if (what == "ready" || what == "unready") {
         const bool ready = what == "ready";
         if (w.size() == 2) {
             sim.SetReady(ready);
         } else if (w.size() == 3) {
-            sim.zoneReady[w[2] == "default" ? sim.defaultZone : w[2]] = ready;
+            sim.zoneReady[w[2] == "default" ? "" : w[2]] = ready;
         } else {
             return Error("bad arguments for 'ads'");
         }
         return std::nullopt;
     }
     if (what == "result" && w.size() == 3) {
-        if (w[2] == "finished") sim.advertResult = AdvertResult::finished;
-        else if (w[2] == "skipped") sim.advertResult = AdvertResult::skipped;
-        else if (w[2] == "failed") sim.advertResult = AdvertResult::failed;
+        if (w[2] == "finished") sim.result = AdvertResult::finished;
+        else if (w[2] == "skipped") sim.result = AdvertResult::skipped;
+        else if (w[2] == "failed") sim.result = AdvertResult::failed;
         else return Error("'ads result' takes finished, skipped or failed");
         return std::nullopt;
     }
     if (what == "length" && w.size() == 3) {
         const auto v = ParseNumber(w[2]);
         if (!v || *v < 0) return Error("'ads length' needs seconds");
-        sim.advertLength = static_cast<float>(*v);
+        sim.length = static_cast<float>(*v);
         return std::nullopt;
     }
     return Error("bad arguments for 'ads'");
@@ -314,6 +343,12 @@ std::string ScenarioRunner::DumpJson() {
             value = std::to_string(app_.clock().frameCount);
         } else if (name == "scene") {
             value = json(SceneName()).dump();
+        } else if (name == "adverts") {
+            value = adverts_->TakeRequests();
+        } else if (name == "service") {
+            value = service_->TakeCalls();
+        } else if (name == "sounds") {
+            value = "[" + Join(std::exchange(record_->sounds, {})) + "]";
         } else if (auto provided = app_.DumpField(name)) {
             value = *provided;
         } else if (name == "timeScale") {

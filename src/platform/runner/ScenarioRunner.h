@@ -13,6 +13,9 @@
 
 namespace tw {
 
+class ScriptedAdverts;
+class ScriptedGameService;
+
 class ScenarioRunner {
 public:
     // Exit status of a run.
@@ -66,8 +69,11 @@ private:
         std::vector<std::string> urls;
         std::vector<std::string> shares;  // JSON objects
         std::vector<std::string> triggers;
+        std::vector<std::string> sounds;  // JSON objects
     };
     std::shared_ptr<Record> record_;
+    ScriptedAdverts* adverts_ = nullptr;      // installed on the app while the runner runs
+    ScriptedGameService* service_ = nullptr;
     bool quitPrinted_ = false;
     std::function<std::optional<std::string>()> failureCheck_;
     std::optional<int> Failed();
