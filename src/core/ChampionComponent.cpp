@@ -336,26 +336,17 @@ void ChampionComponent::LandOnTerrain(NewPathManager& path, BlockComponent& land
 
 namespace {
 
-// The traps that answer a landing. Written against any trap type that has the three
-// reactions, so the champion builds while a trap kind is still without one.
-template <class Trap>
-void ReactToLanding(Trap& trap, ChampionComponent& champion, Node beforeNode) {
+// The traps that answer a landing; the others keep their own rhythm.
+void ReactToLanding(TrapComponent& trap, ChampionComponent& champion, Node beforeNode) {
     switch (trap.trapType) {
-        case TrapType::pushpad:
-            if constexpr (requires { trap.PushpadAction(champion, champion.origin, beforeNode); })
-                trap.PushpadAction(champion, champion.origin, beforeNode);
-            else if constexpr (requires { trap.PushpadAction(&champion, champion.origin, beforeNode); })
-                trap.PushpadAction(&champion, champion.origin, beforeNode);
-            break;
+        case TrapType::pushpad: trap.PushpadAction(champion, champion.origin, beforeNode); break;
         case TrapType::jawmachine:
-            if constexpr (requires { trap.JawmachineAttack(); })
-                if (!trap.isInvoked) trap.JawmachineAttack();
+            if (!trap.isInvoked) trap.JawmachineAttack();
             break;
         case TrapType::thornfloor:
-            if constexpr (requires { trap.ThornfloorAttack(); })
-                if (trap.isThornUp) trap.ThornfloorAttack();
+            if (trap.isThornUp) trap.ThornfloorAttack();
             break;
-        default: break;  // the others keep their own rhythm
+        default: break;
     }
 }
 
