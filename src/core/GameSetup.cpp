@@ -34,6 +34,11 @@
 #include "services/AchievementManager.h"
 #include "services/AdsManager.h"
 #include "services/GPGSManager.h"
+#include "services/HouseAdverts.h"
+#include "services/LocalGameService.h"
+#include "ui/AchievementPanel.h"
+#include "ui/HouseAdvertPanel.h"
+#include "ui/LeaderboardPanel.h"
 #include "ui/ButtonSoundComponent.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
@@ -112,6 +117,9 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<AdsManager>("AdsManager");
     RegisterComponentType<GPGSManager>("GPGSManager");
     RegisterComponentType<GameCenterManager>("GameCenterManager");
+    RegisterComponentType<HouseAdvertPanel>("HouseAdvertPanel");
+    RegisterComponentType<LeaderboardPanel>("LeaderboardPanel");
+    RegisterComponentType<AchievementPanel>("AchievementPanel");
 }
 
 void RegisterGame(App& app) {
@@ -121,6 +129,9 @@ void RegisterGame(App& app) {
     RegisterChampionComponentTypes();
     RegisterGameComponentTypes();
     InstallUi(app);
+    // The desktop's outside world: the house advert and the local game service.
+    app.SetAdverts(std::make_unique<HouseAdverts>());
+    app.SetGameService(std::make_unique<LocalGameService>(app.persistentDataPath()));
 
     Library() = std::make_unique<TemplateLibrary>(app);
     Library()->LoadFolder("templates");

@@ -38,10 +38,16 @@ void ScriptedAdverts::Requested(const std::string& zone, bool shown) {
     requests_.push_back(std::move(request));
 }
 
+// An advert still showing waits for its result before it is listed (and those after it).
 std::string ScriptedAdverts::TakeRequests() {
     json list = json::array();
-    for (const auto& r : requests_) list.push_back(r->entry);
-    requests_.clear();
+    std::size_t taken = 0;
+    for (; taken < requests_.size(); ++taken) {
+        const json& entry = requests_[taken]->entry;
+        if (entry["shown"] == true && entry["result"].is_null()) break;
+        list.push_back(entry);
+    }
+    requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(taken));
     return list.dump();
 }
 
