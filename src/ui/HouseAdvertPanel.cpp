@@ -81,7 +81,10 @@ bool HouseAdvertPanel::ShowChampion() {
     SetText(text_title, "Meet " + row.name + "!");
     SetText(text_body, fmt::format("{}\n<size=30><color=#8A7F99>{} hearts  ·  speed {}</color></size>\n{}",
                                    row.description, row.maxHp, row.speed, HowToGet(row)));
-    if (image_picture) image_picture->sprite = sprite_champion;
+    if (image_picture) {
+        image_picture->sprite = sprite_champion;
+        image_picture->color = Color::White();
+    }
     if (stage_model) {
         stage_model->mesh = ChampionMesh(row.championId);
         stage_model->transform().localRotation = Euler({0.0f, 200.0f, 0.0f});
@@ -94,7 +97,10 @@ void HouseAdvertPanel::ShowGacha() {
     SetText(text_title, "The Gacha Machine");
     SetText(text_body, fmt::format("One turn, {} coins, one champion.\nA new face joins your roster, ready to run!",
                                    GameManager::gachaPrice));
-    if (image_picture) image_picture->sprite = sprite_gacha;
+    if (image_picture) {
+        image_picture->sprite = sprite_gacha;
+        image_picture->color = color_gacha;
+    }
     Show(stage, false);
 }
 
@@ -150,6 +156,7 @@ void HouseAdvertPanel::VisitFields(FieldVisitor& v) {
     v.Field("image_picture", image_picture);
     v.Field("sprite_champion", sprite_champion);
     v.Field("sprite_gacha", sprite_gacha);
+    v.Field("color_gacha", color_gacha);
     v.Field("progress_fill", progress_fill);
     v.Field("button_skip", button_skip);
     v.Field("stage", stage);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/services/Advertising.h"
 
@@ -32,6 +33,7 @@ public:
     Ref<Image> image_picture;
     std::string sprite_champion;  // the stage camera's render texture
     std::string sprite_gacha;
+    Color color_gacha{0.48f, 0.36f, 0.77f, 1.0f};  // the machine's picture is a tinted silhouette
     Ref<RectTransform> progress_fill;
     Ref<Button> button_skip;
     Ref<GameObject> stage;        // the champion's little stage, far from the path

@@ -12,6 +12,8 @@ void ServiceScreen::Awake() { OnClick(button_back, this, [](ServiceScreen& s) { 
 
 void ServiceScreen::Open() {
     isOpen = true;
+    const std::string player = App::Current().gameService().PlayerName();
+    SetText(text_player, player.empty() ? "Not signed in" : "Signed in as " + player);
     Trigger(animator_panel, "slidein");
 }
 
@@ -38,6 +40,7 @@ void ServiceScreen::VisitScreenFields(FieldVisitor& v) {
     v.Field("animator_panel", animator_panel);
     v.Field("button_back", button_back);
     v.Field("text_message", text_message);
+    v.Field("text_player", text_player);
     v.Field("isOpen", isOpen);
 }
 

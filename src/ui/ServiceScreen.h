@@ -18,6 +18,7 @@ public:
     Ref<Animator> animator_panel;
     Ref<Button> button_back;
     Ref<Text> text_message;
+    Ref<Text> text_player;  // who is signed in
     bool isOpen = false;
 
     void Close();
