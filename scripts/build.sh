@@ -3,6 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${TW_JOBS:-$(nproc 2>/dev/null || echo 2)}"  # TW_JOBS caps it on a shared machine
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 cmake --build "$dir" -j "$jobs"

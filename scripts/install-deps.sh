@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core
   # for the windowed tests and for looking at the game without a display
   xvfb xauth libgl1-mesa-dri mesa-utils sox
+  # the fuzz targets: clang with its libFuzzer runtime
+  clang libclang-rt-14-dev
 )
 
 missing=()

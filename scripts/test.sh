@@ -17,3 +17,9 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   run
 fi
+# The fuzz targets, each for a bounded time, in a clang build of their own.
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  [ -e "$source" ] || continue
+  name="$(basename "$source" _fuzz.cpp)"
+  bash "$root/fuzz/run.sh" "$name" "${TW_FUZZ_SECONDS:-30}"
+done

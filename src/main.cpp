@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
     config.dataDir = options.dataDir;
     config.platform = options.platform;
     config.dev = options.dev;
+    // A file of the working folder is kept as an absolute path, since the map field
+    // remembers it for later launches; anything else names a shipped section.
+    config.mapFile = options.mapFile;
+    if (std::error_code ec; !options.mapFile.empty() && std::filesystem::is_regular_file(options.mapFile, ec))
+        config.mapFile = std::filesystem::absolute(options.mapFile, ec).string();
     try {
         tw::App app(config);
         for (const std::string& folder : {app.persistentDataPath(), app.temporaryCachePath()})
@@ -80,22 +85,25 @@ int main(int argc, char** argv) {
                 std::cerr << "tumblewalk: cannot create the data folder " << folder << "\n";
                 return 1;
             }
-        app.log().SetEcho(!options.headless && !options.script);
         tw::RegisterGame(app);
         // Start-up that cannot go on (a data folder it cannot write) ends the program.
         tw::Hooks().onStartupFailure = [&app](const std::string&) { app.Quit(); };
 
         if (options.headless) {
+            app.LoadScene(config.firstScene);
             tw::HeadlessPictureHost host(app);
             return RunScript(app, host, *options.script);
         }
+        // The window first: without a display the game stops before it starts, with one line.
         std::string problem;
         std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem);
         if (!window) {
             std::cerr << "tumblewalk: cannot open a window: " << problem
-                      << " (an OpenGL 3.3 display is needed; --headless runs without one)\n";
+                      << "; the game needs a display with OpenGL 3.3, and --headless runs scripts without one\n";
             return 1;
         }
+        app.log().SetEcho(!options.script);
+        app.LoadScene(config.firstScene);
         if (options.script) return RunScript(app, *window, *options.script);
         app.LoadScene(config.firstScene);
         const int status = tw::RunGameLoop(app, *window);

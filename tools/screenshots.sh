@@ -2,9 +2,10 @@
 # Plays every scene script under tools/screenshots/ in the real window (under Xvfb with Mesa's
 # software renderer when there is no display) and writes the pictures they take into DIR.
 # Usage: tools/screenshots.sh DIR [NAME...]   (NAME: a script's base name, default all)
-# Each script starts from an empty data folder with seed 1; `screenshot name.png` in a script
-# writes DIR/name.png, since the game runs with DIR as its working folder. A line
-# "# options: ..." in a script gives that script extra game options (e.g. --dev).
+# Each script starts from an empty data folder with seed 1 (or one holding NAME.prefs.json as its
+# preference store, to pick a champion or a UI size); `screenshot name.png` in a script writes
+# DIR/name.png, since the game runs with DIR as its working folder. A line "# options: ..." in
+# a script gives that script extra game options (e.g. --dev).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -ge 1 ] || { echo "usage: tools/screenshots.sh DIR [NAME...]" >&2; exit 2; }
@@ -22,8 +23,10 @@ else
   for name in "$@"; do scripts+=("$root/tools/screenshots/$name.txt"); done
 fi
 
-play() {  # play SCRIPT: one script in a fresh data folder
+play() {  # play SCRIPT: one script in a fresh data folder (seeded with SCRIPT's .prefs.json when there is one)
   local data extra; data="$(mktemp -d)"
+  local prefs="${1%.txt}.prefs.json"
+  [ -f "$prefs" ] && cp "$prefs" "$data/prefs.json"
   extra="$(sed -n 's/^# options: //p' "$1" | head -n 1)"
   (cd "$out" && "$game" --script "$1" --seed 1 --data-dir "$data" ${TW_SHOT_ARGS:-} $extra >"$data/out.jsonl") || {
     echo "screenshots: $(basename "$1") failed; its output:" >&2; tail -5 "$data/out.jsonl" >&2; rm -rf "$data"; return 1; }

@@ -9,7 +9,12 @@
 
 namespace tw {
 
-void CameraController::SetPosition(Node node) { transform().SetPosition(node.WorldCenter()); }
+void CameraController::SetPosition(Node node) {
+    transform().SetPosition(node.WorldCenter());
+    previousPosition_ = node.WorldCenter();
+    lead_ = previousLead_ = glm::vec3(0.0f);
+    PlacePivot();
+}
 
 void CameraController::SetTarget(ChampionComponent* target) { champion = target; }
 
@@ -26,12 +31,43 @@ void CameraController::SetCameraSize(float size) {
 }
 
 void CameraController::FixedUpdate() {
-    if (!champion || champion->isDead) return;
+    previousPosition_ = transform().position();
+    previousLead_ = lead_;
+    if (!champion) return;
+    if (champion->isDead) {
+        lead_ = Lerp(lead_, deathLead, lookAheadSmoothing * Time::fixedDeltaTime());
+        return;
+    }
     const glm::vec3 target = champion->transform().position();
     if (useSmooth)
         transform().SetPosition(Lerp(transform().position(), target, smoothing * Time::fixedDeltaTime()));
     else
         transform().SetPosition(target);
+    lead_ = Lerp(lead_, LeadTarget(), lookAheadSmoothing * Time::fixedDeltaTime());
+}
+
+// The view leads only while a run is under way; the title and the menus look at the champion.
+glm::vec3 CameraController::LeadTarget() {
+    const PlaySceneState state = pm_ ? pm_->playSceneState : PlaySceneState::main;
+    if (state != PlaySceneState::ready && state != PlaySceneState::play && state != PlaySceneState::pause)
+        return glm::vec3(0.0f);
+    const Node ahead = DirectionOffset(champion->direction);
+    return glm::vec3(static_cast<float>(ahead.x), 0.0f, static_cast<float>(ahead.y)) * lookAhead;
+}
+
+glm::vec3 CameraController::DrawnPosition() const {
+    const float share = Time::fixedStepFraction();
+    return Lerp(previousPosition_ + previousLead_, transform().position() + lead_, share);
+}
+
+void CameraController::Update() { PlacePivot(); }
+
+void CameraController::PlacePivot() {
+    Transform* p = PivotTransform();
+    if (!p || p->parent() != &transform()) return;
+    if (!pivotHome_) pivotHome_ = p->localPosition;
+    const glm::vec3 shift = DrawnPosition() - transform().position();
+    p->localPosition = transform().InverseTransformPoint(transform().TransformPoint(*pivotHome_) + shift);
 }
 
 // Every animation of the rig runs the same way: the fraction grows by frame time over the
@@ -106,6 +142,9 @@ void CameraController::VisitFields(FieldVisitor& v) {
     v.Field("camerasize_tablet_ready", camerasize_tablet_ready);
     v.Field("camerasize_tablet2", camerasize_tablet2);
     v.Field("camerasize_tablet2_ready", camerasize_tablet2_ready);
+    v.Field("lookAhead", lookAhead);
+    v.Field("lookAheadSmoothing", lookAheadSmoothing);
+    v.Field("deathLead", deathLead);
 }
 
 }  // namespace tw

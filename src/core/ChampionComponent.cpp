@@ -9,6 +9,7 @@
 #include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
 #include "path/BlockComponent.h"
+#include "path/EnemyComponent.h"
 #include "path/ItemComponent.h"
 #include "path/MagmaComponent.h"
 #include "path/NewPathManager.h"
@@ -195,6 +196,12 @@ Sequence ChampionComponent::MoveChampionHelper(Node beforeNode, Node afterNode, 
     } while (fraction <= 1.0f);
 
     isMoving = false;
+    // A champion that died on the way (thorns rising under a slide) lands nowhere: the path
+    // was frozen at its death.
+    if (isDead) {
+        isSliping = false;
+        co_return;
+    }
     OnMoveComplete(beforeNode, afterNode, moveType, isRotate);
 }
 
@@ -205,6 +212,9 @@ void ChampionComponent::RotateChampion(Direction beforeDirection, Direction afte
 Sequence ChampionComponent::RotateChampionHelper(Direction /*beforeDirection*/, Direction afterDirection,
                                                  float rotateDuration) {
     isRotating = true;
+    // The heading is the new one from the start: a tap taken while the body still turns (after
+    // an ice slide onto a turn block, which is shorter than the turn) follows the path.
+    direction = afterDirection;
     GameObject* b = body.Get();
     const glm::quat start = b ? b->transform.rotation() : kIdentity;
     const glm::quat end = DirectionRotation(afterDirection);
@@ -214,7 +224,6 @@ Sequence ChampionComponent::RotateChampionHelper(Direction /*beforeDirection*/, 
         if (GameObject* turned = body.Get()) turned->transform.SetRotation(Nlerp(start, end, Clamp01(fraction)));
         co_await NextFrame();
     } while (fraction <= 1.0f);
-    direction = afterDirection;
     isRotating = false;
 }
 
@@ -270,6 +279,8 @@ void ChampionComponent::OnMoveComplete(Node beforeNode, Node afterNode, MoveType
         LandOnTerrain(*path, *landing);
         progress = landing->blockData.progress;
         TriggerTrap(*path, beforeNode);
+        EnemyComponent::MeetChampion(*landing, *this, moveType == MoveType::jump);
+        if (landing->terrainGid == TerrainGid::finish) pm->ClearGame();
 
         if (delta >= 1) champion_links::UpdateScoreUI(*pm, pm->score);
     }
@@ -423,10 +434,7 @@ Sequence ChampionComponent::DamageEffectCo(float blinkTime) {
 }
 
 void ChampionComponent::SetRenderersMaterial(const std::string& materialName) {
-    if (materialName.empty()) return;
-    const MaterialPtr material = GetMaterial(materialName);
-    for (const Ref<MeshRenderer>& r : bodyRenderer)
-        if (MeshRenderer* renderer = r.Get()) renderer->SetAllMaterials(material);
+    SetMaterialOfAll(bodyRenderer, materialName);
 }
 
 void ChampionComponent::SetDamageMaterial() { SetRenderersMaterial(damagedMaterial); }

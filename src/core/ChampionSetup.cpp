@@ -32,6 +32,20 @@ void EnsureChampionMaterials() {
     // Charcoal rather than pure black, so the burnt figure still shows its shape.
     DefineIfMissing("champion_black", Color::FromBytes(0x2B, 0x26, 0x22), false, false);
     DefineIfMissing("champion_effect", Color::White(), true, true);
+    // The menus' previews: a champion not owned yet is a dim version of itself; a hidden one
+    // is only a plain silhouette, so its look stays a surprise.
+    DefineIfMissing("champion_unowned", Color::FromBytes(0x5A, 0x55, 0x66), true, false);
+    DefineIfMissing("champion_hidden", Color::FromBytes(0x3B, 0x2E, 0x5A), false, false);
+}
+
+void SetChampionOutline(Color color) {
+    EnsureChampionMaterials();
+    constexpr float kWidth = 0.055f;  // about half a voxel of a champion's figure
+    for (const char* name : {"champion_original", "champion_damaged", "champion_black"})
+        if (const MaterialPtr m = FindMaterial(name)) {
+            m->outline = color;
+            m->outlineWidth = kWidth;
+        }
 }
 
 }  // namespace tw

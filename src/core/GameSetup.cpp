@@ -40,9 +40,13 @@
 #include "ui/HouseAdvertPanel.h"
 #include "ui/LeaderboardPanel.h"
 #include "ui/ButtonSoundComponent.h"
+#include "ui/ChampionPanel.h"
+#include "ui/ChampionPreview.h"
+#include "ui/ObtainPanel.h"
 #include "ui/GameOverPanel.h"
+#include "ui/GiftPanel.h"
 #include "ui/MainPanel.h"
-#include "ui/MenuPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/PausePanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
@@ -105,10 +109,12 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<CanvasHud>("CanvasHud");
     RegisterComponentType<MainPanel>("MainPanel");
     RegisterComponentType<GameOverPanel>("GameOverPanel");
+    RegisterComponentType<GiftPanel>("GiftPanel");
     RegisterComponentType<PausePanel>("PausePanel");
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
+    RegisterComponentType<ChampionPreview>("ChampionPreview");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
-    RegisterComponentType<GachaPanel>("GachaPanel");
+    RegisterComponentType<GotchaPanel>("GotchaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");
     RegisterComponentType<SettingPanel>("SettingPanel");
     RegisterComponentType<AchievementManager>("AchievementManager");

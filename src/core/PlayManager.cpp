@@ -6,6 +6,7 @@
 
 #include "core/CameraController.h"
 #include "core/ChampionComponent.h"
+#include "core/ChampionSetup.h"
 #include "core/InputManager.h"
 #include "data/GameManager.h"
 #include "data/PlayerManager.h"
@@ -25,8 +26,9 @@
 #include "services/AdsManager.h"
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameOverPanel.h"
+#include "ui/GiftPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"
 #include "ui/ObtainPanel.h"
@@ -59,6 +61,11 @@ PlayManager* PlayManagerLink::get() {
 // --- scene start -------------------------------------------------------------
 
 void PlayManager::Awake() {
+    // --map FILE: straight into the test mode with that file.
+    if (const std::string& launchMap = App::Current().config().mapFile; !launchMap.empty()) {
+        GameManager::SetPlayMode(PlayMode::test);
+        GameManager::SetLastTestMapFile(launchMap);
+    }
     if (mainPanel) mainPanel->SetMapFile(GameManager::GetLastTestMapFile());
     championId = GameManager::GetLastPlayChampion();
     RepositoryManager* repository = RepositoryManager::Instance();
@@ -66,18 +73,16 @@ void PlayManager::Awake() {
         championId = "kobble";
         GameManager::SetLastPlayChampion("kobble");
     }
-    playMode = PlayMode::infinity;
+    playMode = GameManager::GetPlayMode();  // the mode the player chose last
     if (repository && GameManager::Instance())
         if (auto row = repository->GetChampionData(championId))
             if (const Theme* theme = GameManager::Instance()->GetTheme(row->theme)) SetTheme(*theme);
-    std::vector<StartupPool> pools;
-    for (const auto& t : startupPoolTemplates)
-        if (t) pools.push_back({t.Get(), startupPoolSize});
-    Pool().CreateStartupPools(pools);
+    CreateStartupPools();
     if (achievementManager) achievementManager->InitAchievementManager();
     if (mainPanel) {
         mainPanel->gameObject().SetActive(true);
         mainPanel->InitMainPanel();
+        mainPanel->ShowPlayMode(playMode);
     }
     for (Component* panel : std::initializer_list<Component*>{settingPanel.Get(), championPanel.Get(), gotchaPanel.Get(),
                                                               obtainPanel.Get(), pausePanel.Get(), gameOverPanel.Get()})
@@ -102,7 +107,8 @@ void PlayManager::Update() {
         Log("BACK!");
         OnPressBackButton();
     }
-    if (!actionQueue.empty() && champion && !champion->isMoving) {
+    // A paused run (the resume countdown too) keeps its queued actions for after the pause.
+    if (!actionQueue.empty() && champion && !champion->isMoving && playSceneState != PlaySceneState::pause) {
         const PlayerInput input = actionQueue.front();
         actionQueue.pop_front();
         PlayerAction(input);
@@ -110,9 +116,11 @@ void PlayManager::Update() {
 }
 
 void PlayManager::FixedUpdate() {
-    if (playMode != PlayMode::infinity || playSceneState != PlaySceneState::play) return;
+    if (playSceneState != PlaySceneState::play) return;
+    // Every mode keeps the run's time (a cleared campaign's bonus is paid by it); only the
+    // endless run shows it.
     time += Time::fixedDeltaTime();
-    if (uiManager) uiManager->UpdateTimer(time);
+    if (playMode == PlayMode::infinity && uiManager) uiManager->UpdateTimer(time);
 }
 
 void PlayManager::OnApplicationFocus(bool hasFocus) {
@@ -138,6 +146,9 @@ void PlayManager::OnPressBackButton() {
             break;
         case PlaySceneState::obtain:
             if (obtainPanel) obtainPanel->OnBackButtonClick();
+            break;
+        case PlaySceneState::gift:
+            if (giftPanel) giftPanel->OnBackKey();
             break;
         case PlaySceneState::main:
         case PlaySceneState::ready:
@@ -177,6 +188,7 @@ void PlayManager::ResetGame() {
         uiManager->UpdateCoin(player ? player->coin : 0, false);
         uiManager->UpdateGem(player ? player->gem : 0, false);
         uiManager->UpdateScoreUI(score, 0);
+        uiManager->UpdateTimer(time);
     }
     isClear = false;
     isStarted = false;
@@ -233,6 +245,8 @@ Node PlayManager::GetNextNode(const ChampionComponent& c, PlayerInput input, boo
 
 void PlayManager::PlayerAction(PlayerInput input) {
     if (isClear) return;
+    // A dead champion takes no action: the game-over screen keeps its state.
+    if (playSceneState == PlaySceneState::gameover || (champion && champion->isDead)) return;
     if (playSceneState == PlaySceneState::main || playSceneState == PlaySceneState::ready ||
         playSceneState == PlaySceneState::pause || playSceneState == PlaySceneState::gameover)
         playSceneState = PlaySceneState::play;
@@ -247,7 +261,6 @@ void PlayManager::PlayerAction(PlayerInput input) {
                 first->StartCollapse(timing.delay, timing.shiveringDuration, true);
         firstStep = true;
     }
-    if (champion->isDead) return;
     if (champion->isMoving) {
         Log("champion is moving. so skip action");
         return;
@@ -289,12 +302,15 @@ void PlayManager::ContinueGame(ContinueType /*continueType*/) {
     if (pausePanel) pausePanel->ShowPauseButton(true);
     if (uiManager) {
         if (uiManager->animator_control_transparent) uiManager->animator_control_transparent->SetTrigger("slidein");
+        // The game over hid the score (and the timer under it); the continued run shows them again.
+        if (uiManager->animator_score) uiManager->animator_score->SetTrigger("fadein");
         uiManager->InitHpUI(champion->maxHp, champion->startingHp, false);
     }
     if (cameraController) cameraController->AnimatePivotAngle(kIdentity, 0.3f);
 }
 
 void PlayManager::GameOver(std::string upperMessage, std::string lowerMessage) {
+    actionQueue.clear();  // taps queued before the death are not taken by the dead champion
     PlayerManager* player = PlayerManager::Instance();
     if (player) player->AddToStatistic("playtime", static_cast<int>(time));
     AdsManager* ads = AdsManager::Instance();
@@ -307,6 +323,14 @@ void PlayManager::GameOver(std::string upperMessage, std::string lowerMessage) {
     gameOverSequence_ = StartSequence(GameOverHelper(1.5f));
     if (pausePanel) pausePanel->ShowPauseButton(false);
     if (gameOverPanel) gameOverPanel->SetMessage(upperMessage, lowerMessage);
+}
+
+void PlayManager::ClearGame() {
+    if (isClear || !champion || champion->isDead) return;
+    isClear = true;
+    actionQueue.clear();
+    if (newPathManager) newPathManager->StopCollapse();
+    GameOver("Campaign", "Clear");
 }
 
 Sequence PlayManager::TicketAds() {
@@ -374,6 +398,12 @@ Sequence PlayManager::GameOverHelper(float delay) {
         gameOverPanel->SetScoreLabel(score);
         gameOverPanel->InitLabels();
         gameOverPanel->ShowGameOverPanel();
+        // A cleared run has nothing to continue; the card leaves once the panel is up.
+        if (isClear && gameOverPanel->animator_continue) {
+            co_await NextFrame();
+            if (gameOverPanel && gameOverPanel->animator_continue)
+                gameOverPanel->animator_continue->SetTrigger("slideout");
+        }
     }
 }
 
@@ -383,6 +413,9 @@ void PlayManager::MakeTombstone(Node origin, float delay) {
 }
 
 Sequence PlayManager::MakeTombstoneHelper(Node origin, float delay) {
+    // One stone at a time: a second death in the run (after a continue) takes the first away.
+    if (tombstone) App::Current().Destroy(tombstone.Get());
+    tombstone = nullptr;
     if (tombstonePrefab) {
         GameObject* stone = App::Current().Instantiate(*tombstonePrefab);
         tombstone = stone;
@@ -398,6 +431,21 @@ Sequence PlayManager::MakeTombstoneHelper(Node origin, float delay) {
 
 void PlayManager::SetTheme(const Theme& theme) {
     if (mainPanel) mainPanel->ApplyTheme(theme);
+    SetChampionOutline(theme.championOutline);
+}
+
+void PlayManager::CreateStartupPools() {
+    std::vector<StartupPool> pools;
+    for (const auto& t : startupPoolTemplates)
+        if (t) pools.push_back({t.Get(), startupPoolSize});
+    Pool().CreateStartupPools(pools);
+}
+
+void PlayManager::RebuildStartupPools() {
+    for (const auto& t : startupPoolTemplates)
+        if (t) Pool().DestroyAll(t.Get());
+    Pool().Clear();
+    CreateStartupPools();
 }
 
 // --- fields, operations, dump -------------------------------------------------
@@ -420,6 +468,7 @@ void PlayManager::VisitFields(FieldVisitor& v) {
     v.Field("obtainPanel", obtainPanel);
     v.Field("pausePanel", pausePanel);
     v.Field("gameOverPanel", gameOverPanel);
+    v.Field("giftPanel", giftPanel);
     v.Field("championId", championId);
     v.Field("champion", champion);
     v.Enum("playSceneState", playSceneState, PlaySceneStateNames());

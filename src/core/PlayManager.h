@@ -24,10 +24,11 @@ class ChampionComponent;
 class MainPanel;
 class SettingPanel;
 class ChampionPanel;
-class GachaPanel;
+class GotchaPanel;
 class ObtainPanel;
 class PausePanel;
 class GameOverPanel;
+class GiftPanel;
 class Material;
 struct Theme;
 enum class AdvertResult;
@@ -57,10 +58,11 @@ public:
     Ref<MainPanel> mainPanel;
     Ref<SettingPanel> settingPanel;
     Ref<ChampionPanel> championPanel;
-    Ref<GachaPanel> gotchaPanel;
+    Ref<GotchaPanel> gotchaPanel;
     Ref<ObtainPanel> obtainPanel;
     Ref<PausePanel> pausePanel;
     Ref<GameOverPanel> gameOverPanel;
+    Ref<GiftPanel> giftPanel;
 
     // --- run state ---
     std::string championId;
@@ -89,8 +91,14 @@ public:
     Node GetNextNode(const ChampionComponent& c, PlayerInput input, bool isFirstStep) const;
     void ContinueGame(ContinueType continueType);
     void GameOver(std::string upperMessage, std::string lowerMessage);
+    // The champion reached the campaign's finish: the run ends as a clear.
+    void ClearGame();
     void TicketWithAdsCallBack(AdvertResult result);
     void SetTheme(const Theme& theme);
+    // Fills the pools of startupPoolTemplates; rebuilding destroys every instance of them
+    // first and forgets every pool, as a change of theme asks.
+    void CreateStartupPools();
+    void RebuildStartupPools();
     void MakeTombstone(Node origin, float delay);
 
     // The scene's controller, or null outside the play scene.

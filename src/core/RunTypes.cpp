@@ -35,7 +35,7 @@ const std::vector<std::string_view>& PlayModeNames() {
 }
 const std::vector<std::string_view>& PlaySceneStateNames() {
     static const std::vector<std::string_view> n{"main",     "ready", "play",    "pause", "gameover",
-                                                 "champion", "gacha", "setting", "obtain"};
+                                                 "champion", "gacha", "setting", "obtain",   "gift"};
     return n;
 }
 const std::vector<std::string_view>& ContinueTypeNames() {

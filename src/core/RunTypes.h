@@ -19,7 +19,8 @@ enum class MoveType : std::int32_t { walk = 0, slip = 1, knockback = 2, jump = 3
 enum class DamageType : std::int32_t { drop = 0, trap = 1, time = 2, enemy = 3, magma = 4, projectile = 5, fire = 6 };
 enum class PlayMode : std::int32_t { campaign = 0, infinity = 1, test = 2 };
 enum class PlaySceneState : std::int32_t {
-    main = 0, ready = 1, play = 2, pause = 3, gameover = 4, champion = 5, gacha = 6, setting = 7, obtain = 8
+    main = 0, ready = 1, play = 2, pause = 3, gameover = 4, champion = 5, gacha = 6, setting = 7, obtain = 8,
+    gift = 9  // the gift panel's ladder, opened from the game-over panel
 };
 enum class ContinueType : std::int32_t { coin = 0, ads = 1 };
 enum class HeartStatus : std::int32_t { empty = 0, half = 1, full = 2 };

@@ -6,8 +6,12 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -19,6 +23,7 @@
 
 #include "data/DBPatch.h"
 #include "platform/log/DevLog.h"
+#include "platform/prefs/AtomicFile.h"
 
 namespace tw {
 
@@ -81,6 +86,32 @@ bool IsBusy(const SQLite::Exception& e) {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+// SQLite read the file and found it is no database, or a damaged one.
+bool IsDamage(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// Why SQLite could not open a file, in the player's words where the system can tell.
+std::string UnopenableReason(const std::string& path, const SQLite::Exception& e) {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (vfs && path.size() >= static_cast<std::size_t>(vfs->mxPathname))
+        return "its path is longer than the " + std::to_string(vfs->mxPathname) + " characters SQLite accepts";
+    if (::access(path.c_str(), R_OK | W_OK) != 0) return std::strerror(errno);
+    return e.what();
+}
+
+std::string UnwritableReason(const std::string& path) {
+    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "it is write-protected";
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 }  // namespace
 
 DBManager::DBManager() = default;
@@ -120,7 +151,7 @@ Sequence DBManager::InitDBManager() {
     co_await step;
     step = StartSequence(CopyFileFromAssetsToPersistanceFolder(playerDBFileName, false));
     co_await step;
-    RecoverUnreadablePlayerDB();
+    if (!RecoverUnreadablePlayerDB()) co_return;
     step = StartSequence(CopyQueryPatchToPlayerDBCo());
     co_await step;
     step = StartSequence(ExcuteQueryPatchFromPlayerDBCo());
@@ -181,12 +212,10 @@ bool DBManager::PrepareDataFolder() {
     } else if (!fs::is_directory(folder, error)) {
         startupError_ = "The data folder " + folder + " is not a folder.";
     } else {
-        // Creating a folder can succeed on a read-only medium; writing tells for sure.
+        // Creating a folder can succeed on a read-only medium; writing tells for sure. The
+        // probe is written as a new file, never through whatever stands under its name.
         const std::string probe = folder + "/.write-test";
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        out << "ok";
-        out.close();
-        const bool written = static_cast<bool>(out) && fs::exists(probe, error);
+        const bool written = WriteFileAtomically(probe, "ok", nullptr);
         fs::remove(probe, error);
         if (!written) startupError_ = "Cannot write to the data folder " + folder + ".";
     }
@@ -199,24 +228,14 @@ bool DBManager::PrepareDataFolder() {
 
 bool DBManager::WriteWorkingCopy(const std::string& dbfilename, const std::string& bytes) {
     const std::string target = WorkingPath(dbfilename);
-    const std::string temp = target + ".tmp";
-    std::error_code error;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            Log("DBManager: cannot write " + temp);
-            fs::remove(temp, error);
-            return false;
-        }
-    }
     // A journal left next to the old file belongs to it, not to the new one.
-    for (const char* suffix : kCompanionSuffixes) fs::remove(target + suffix, error);
-    fs::rename(temp, target, error);
-    if (error) {
-        Log("DBManager: cannot move " + temp + " to " + target + ": " + error.message());
-        fs::remove(temp, error);
+    const auto dropCompanions = [&target] {
+        std::error_code error;
+        for (const char* suffix : kCompanionSuffixes) fs::remove(target + suffix, error);
+    };
+    std::string error;
+    if (!WriteFileAtomically(target, bytes, &error, dropCompanions)) {
+        Log("DBManager: cannot write the working copy " + target + ": " + error);
         return false;
     }
     return true;
@@ -231,54 +250,91 @@ bool DBManager::CopyAssetNow(const std::string& dbfilename) {
     return WriteWorkingCopy(dbfilename, bytes);
 }
 
-std::optional<std::string> DBManager::PlayerDBProblem(const std::string& path) {
+DBManager::PlayerDBCheck DBManager::CheckPlayerDB(const std::string& path) {
+    using Verdict = PlayerDBCheck::Verdict;
+    PlayerDBCheck check;
+    const auto verdict = [&check](Verdict v, std::string reason) {
+        check.verdict = v;
+        check.reason = std::move(reason);
+        return check;
+    };
     try {
         // Read-write, as the game uses it: opening also rolls back a journal a crash left.
         SQLite::Database db(path, SQLite::OPEN_READWRITE);
         db.setBusyTimeout(kBusyTimeoutMs);
         {
-            SQLite::Statement check(db, "PRAGMA quick_check");
-            if (!check.executeStep()) return "it cannot be checked";
-            const std::string verdict = check.getColumn(0).getString();
-            if (verdict != "ok") return "it is damaged: " + verdict;
+            SQLite::Statement quickCheck(db, "PRAGMA quick_check");
+            if (!quickCheck.executeStep()) return verdict(Verdict::damaged, "it cannot be checked");
+            const std::string result = quickCheck.getColumn(0).getString();
+            if (result != "ok") return verdict(Verdict::damaged, "it is damaged: " + result);
         }
         for (const RequiredTable& table : PlayerTables()) {
             SQLite::Statement columns(db, "SELECT name FROM pragma_table_info(?)");
             columns.bind(1, table.name);
             std::vector<std::string> found;
             while (columns.executeStep()) found.push_back(columns.getColumn(0).getString());
-            if (found.empty()) return std::string("it has no table ") + table.name;
+            if (found.empty()) {
+                check.missingTables.emplace_back(table.name);
+                continue;
+            }
             for (const char* column : table.columns) {
                 if (std::find(found.begin(), found.end(), column) == found.end())
-                    return std::string("its table ") + table.name + " has no column " + column;
+                    return verdict(Verdict::damaged, std::string("its table ") + table.name + " has no column " + column);
             }
         }
+        // Nothing of the player's is in a file without any of the tables.
+        if (check.missingTables.size() == PlayerTables().size())
+            return verdict(Verdict::damaged, "it has none of the game's tables");
+        // SQLite quietly opens a write-protected file read-only; every write would then fail.
+        if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
+            return verdict(Verdict::unusable, "it cannot be written: " + UnwritableReason(path));
     } catch (const SQLite::Exception& e) {
         if (IsBusy(e)) {
             Log("DBManager: the player database " + path + " is in use elsewhere; it is left as it is");
-            return std::nullopt;
+            return check;
         }
-        return std::string("it is not a usable database: ") + e.what();
+        if (IsDamage(e)) return verdict(Verdict::damaged, std::string("it is not a usable database: ") + e.what());
+        return verdict(Verdict::unusable, "it cannot be opened: " + UnopenableReason(path, e));
     } catch (const std::exception& e) {
-        return std::string("it is not a usable database: ") + e.what();
+        return verdict(Verdict::unusable, std::string("it cannot be opened: ") + e.what());
     }
-    return std::nullopt;
+    return check;
 }
 
-void DBManager::RecoverUnreadablePlayerDB() {
-    const std::string path = WorkingPath(playerDBFileName);
-    std::error_code error;
-    if (!fs::exists(path, error)) return;
-    const std::optional<std::string> problem = PlayerDBProblem(path);
-    if (!problem) return;
+bool DBManager::RecreateMissingTables(const std::string& path, const std::vector<std::string>& tables) {
+    try {
+        SQLite::Database shipped(AssetFilePath(playerDBFileName), SQLite::OPEN_READONLY);
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.setBusyTimeout(kBusyTimeoutMs);
+        SQLite::Transaction transaction(db);
+        for (const std::string& table : tables) {
+            SQLite::Statement schema(shipped, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+            schema.bind(1, table);
+            if (!schema.executeStep()) throw std::runtime_error("the shipped player database has no table " + table);
+            db.exec(schema.getColumn(0).getString());
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        startupError_ = "The player database " + path + " lacks its table(s) " + JoinNames(tables) +
+                        ", which cannot be recreated: " + e.what();
+        Log(startupError_);
+        return false;
+    }
+    Log("The player database " + path + " lacked its table(s) " + JoinNames(tables) +
+        "; recreated them empty from the shipped schema and kept the rest.");
+    return true;
+}
 
+void DBManager::MovePlayerDBAside(const std::string& path, const std::string& problem) {
+    std::error_code error;
     const std::string stamp = CompactDateTime(Now());
     std::string aside = path + ".broken-" + stamp;
-    for (int n = 2; fs::exists(aside, error); ++n) aside = path + ".broken-" + stamp + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
+        aside = path + ".broken-" + stamp + "-" + std::to_string(n);
     fs::rename(path, aside, error);
     if (error) {
-        Log("The player database " + path + " cannot be used (" + *problem + ") and cannot be moved to " +
-            aside + ": " + error.message() + "; it is left as it is.");
+        Log("The player database " + path + " cannot be used (" + problem + ") and cannot be moved to " + aside +
+            ": " + error.message() + "; it is left as it is.");
         return;
     }
     // Its journal travels with it: replayed onto the fresh copy it would damage that too.
@@ -286,8 +342,26 @@ void DBManager::RecoverUnreadablePlayerDB() {
         if (fs::exists(path + suffix, error)) fs::rename(path + suffix, aside + suffix, error);
     }
     const bool fresh = CopyAssetNow(playerDBFileName);
-    Log("The player database " + path + " cannot be used (" + *problem + "); moved it to " + aside +
+    Log("The player database " + path + " cannot be used (" + problem + "); moved it to " + aside +
         (fresh ? " and started from a fresh copy." : "; no fresh copy could be made."));
+}
+
+bool DBManager::RecoverUnreadablePlayerDB() {
+    const std::string path = WorkingPath(playerDBFileName);
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error))) return true;
+    const PlayerDBCheck check = CheckPlayerDB(path);
+    switch (check.verdict) {
+        case PlayerDBCheck::Verdict::usable:
+            return check.missingTables.empty() || RecreateMissingTables(path, check.missingTables);
+        case PlayerDBCheck::Verdict::damaged: MovePlayerDBAside(path, check.reason); return true;
+        case PlayerDBCheck::Verdict::unusable:
+            // Not damage: the player's progress is in there. Touch nothing and say why.
+            startupError_ = "Cannot use the player database " + path + ": " + check.reason + ".";
+            Log(startupError_);
+            return false;
+    }
+    return true;
 }
 
 void DBManager::CopyQueryPatchToPlayerDB() {

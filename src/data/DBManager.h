@@ -57,9 +57,13 @@ public:
     // Writes a working copy from the shipped file's bytes; the old file is replaced in one
     // rename, so a crash leaves either the old file or the new one.
     bool WriteWorkingCopy(const std::string& dbfilename, const std::string& bytes);
-    // A player file that cannot be read as the game expects is moved aside under a dated
-    // name and replaced by a fresh copy of the shipped one. Never deletes it.
-    void RecoverUnreadablePlayerDB();
+    // Makes sure the player file can be used. A file SQLite reads and finds damaged (not a
+    // database, corrupt, no table of the game's) is moved aside under a dated name and
+    // replaced by a fresh copy of the shipped one; a table that is merely missing is recreated
+    // from the shipped schema and the rest kept. A file that cannot be opened or written for
+    // any other reason (permissions, a path too long) is left untouched and start-up stops:
+    // returns false and startupError() names the file and the reason.
+    bool RecoverUnreadablePlayerDB();
     void CopyQueryPatchToPlayerDB();
     void ExcuteQueryPatchFromPlayerDB();
     void OpenDatabases();
@@ -108,8 +112,15 @@ private:
     void WritePlayerText(const std::string& key, const std::string& text);
     int GetPlayerInteger(const std::string& key, const char* operation);
     int SetPlayerInteger(const std::string& key, int value, const char* operation);
-    // Why the player file cannot be used, or none when it can.
-    std::optional<std::string> PlayerDBProblem(const std::string& path);
+    // What start-up finds in the player file.
+    struct PlayerDBCheck {
+        enum class Verdict { usable, damaged, unusable } verdict = Verdict::usable;
+        std::string reason;                       // for damaged and unusable
+        std::vector<std::string> missingTables;   // for usable: to recreate
+    };
+    PlayerDBCheck CheckPlayerDB(const std::string& path);
+    bool RecreateMissingTables(const std::string& path, const std::vector<std::string>& tables);
+    void MovePlayerDBAside(const std::string& path, const std::string& problem);
     bool CopyAssetNow(const std::string& dbfilename);
 
     std::string startupError_;

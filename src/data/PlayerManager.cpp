@@ -20,7 +20,8 @@ DBManager* Database() {
 }
 
 int ClampTotal(long long total) {
-    return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -86,7 +87,11 @@ int PlayerManager::AddPlayerGemToDB(int value) {
     return SetPlayerGemToDB(ClampTotal(total));
 }
 
-int PlayerManager::AddPlayerTicketToDB(int value) { return SetPlayerTicketToDB(GetPlayerTicketFromDB() + value); }
+// Tickets have no lower bound, but a count at either end of the integer range stays there
+// rather than wrapping round.
+int PlayerManager::AddPlayerTicketToDB(int value) {
+    return SetPlayerTicketToDB(ClampTotal(static_cast<long long>(GetPlayerTicketFromDB()) + value));
+}
 
 LocalDateTime PlayerManager::GetLastGiftDateTimeFromDB() {
     DBManager* db = Database();

@@ -14,6 +14,8 @@
 #include "data/SplashManager.h"
 #include "platform/app/App.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tw {
 
@@ -24,6 +26,19 @@ using nlohmann::json;
 template <class T>
 T* CreateManager(App& app, const char* name) {
     return app.CreateObject(name)->AddComponent<T>();
+}
+
+// The splash: the title on the title screen's calm green, there from the very first frame so
+// the window never shows black while the databases are made ready.
+void BuildSplashPicture(App& app, GameObject& canvas) {
+    GameObject* backdrop = app.CreateObject("backdrop", &canvas);
+    backdrop->AddComponent<RectTransform>()->Stretch();
+    backdrop->AddComponent<Image>()->color = Color{0.812f, 0.902f, 0.769f, 1.0f};  // #CFE6C4
+    GameObject* title = app.CreateObject("title", &canvas);
+    auto* rect = title->AddComponent<RectTransform>();
+    rect->sizeDelta = {760.0f, 168.0f};
+    rect->anchoredPosition = {0.0f, 60.0f};
+    title->AddComponent<Image>()->sprite = "sprites/logo.png";
 }
 
 void BuildStartupScene() {
@@ -41,6 +56,7 @@ void BuildStartupScene() {
     canvas->AddComponent<Canvas>();
     auto* scaler = canvas->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {1136.0f, 1136.0f};
+    BuildSplashPicture(app, *canvas);
     CreateManager<SplashManager>(app, "SplashManager")->canvas = scaler;
     CreateManager<GameManager>(app, "GameManager");
 }
@@ -89,8 +105,8 @@ std::string AchievementsJson() {
 
 std::string PrefsJson() {
     json prefs = json::object();
-    for (const auto& [key, value] : Prefs().Entries())
-        std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : Prefs().Entries())
+        std::visit([&prefs, &key = entry.first](const auto& v) { prefs[key] = v; }, entry.second);
     return prefs.dump();
 }
 

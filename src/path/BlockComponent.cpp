@@ -45,6 +45,7 @@ void BlockComponent::InitBlockComponent(const BlockModel& data, bool startAnimat
     hasItem = false;
     trapComponent = nullptr;
     itemComponent = nullptr;
+    enemyComponent = nullptr;
     ApplyMaterial(IsDarkCell(isGrid, blockData.origin) ? darkMaterial : brightMaterial);
     ShowPieces(blockData.pathDirection);
     SetBlockPosition(blockData.origin);
@@ -134,6 +135,7 @@ void BlockComponent::OnCollapseFinished() {
         if (path) path->RemoveItemComponent(itemComponent.Get());
         Pool().Recycle(itemComponent.Get());
     }
+    if (enemyComponent) Pool().Recycle(enemyComponent.Get());
     if (path) path->RemoveBlockComponent(this);
     Pool().Recycle(this);
 }

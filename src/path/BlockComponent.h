@@ -9,6 +9,7 @@
 
 #include "core/PlayManager.h"
 #include "path/BlockModel.h"
+#include "path/EnemyComponent.h"
 #include "path/ItemComponent.h"
 #include "path/PathTypes.h"
 #include "path/TrapComponent.h"
@@ -44,6 +45,8 @@ public:
     Ref<TrapComponent> trapComponent;
     bool hasItem = false;
     Ref<ItemComponent> itemComponent;
+    // An enemy a hand-made section put on the block; it goes when the block falls.
+    Ref<EnemyComponent> enemyComponent;
     bool hasStepEffect = false;
     std::string stepSfxName;
     Ref<GameObject> effect_step;              // particle-effect template

@@ -1,8 +1,13 @@
 #include "path/EnemyComponent.h"
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "core/ChampionComponent.h"
 #include "core/ChampionLinks.h"
+#include "path/BlockComponent.h"
+#include "platform/pool/ObjectPool.h"
+#include "ui/UIManager.h"
 
 namespace tw {
 
@@ -43,6 +48,18 @@ bool EnemyComponent::TakeDamage(ChampionComponent& player, int damage) {
     hp = 0;
     isDead = true;
     return false;
+}
+
+void EnemyComponent::MeetChampion(BlockComponent& block, ChampionComponent& champion, bool jumped) {
+    EnemyComponent* enemy = block.enemyComponent.Get();
+    if (!enemy || enemy->isDead || champion.isDead) return;
+    if (enemy->TakeDamage(champion, jumped ? std::max(enemy->hp, 1) : 1)) return;
+    if (PlayManager* controller = enemy->pm.get()) {
+        ++controller->kill;
+        if (controller->uiManager) controller->uiManager->UpdateKill(controller->kill, true);
+    }
+    block.enemyComponent = nullptr;
+    Pool().Recycle(enemy);
 }
 
 void EnemyComponent::VisitFields(FieldVisitor& v) {

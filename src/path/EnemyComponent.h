@@ -1,7 +1,8 @@
 #pragma once
 // An enemy standing on a cell: it takes hits with a floating damage label, strikes back
-// while it lives and dies when its health runs out. Nothing in the game places one yet;
-// whatever does calls InitEnemyComponent inside the block's object container.
+// while it lives and dies when its health runs out. Hand-made sections place them on
+// blocks (InitEnemyComponent inside the block's object container); a champion landing on
+// one hits it, for one on a step and for all it has on a jump.
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 
 namespace tw {
 
+class BlockComponent;
 class ChampionComponent;
 
 class EnemyComponent : public ComponentT<EnemyComponent> {
@@ -45,6 +47,9 @@ public:
     void Attack(ChampionComponent& champion);
     // One hit of `damage`; true while the enemy still lives (it has struck back then).
     bool TakeDamage(ChampionComponent& player, int damage);
+    // The champion landed on the block's enemy, if it has a live one: the hit above; a
+    // killed enemy counts on the HUD and leaves the block.
+    static void MeetChampion(BlockComponent& block, ChampionComponent& champion, bool jumped);
 
     void VisitFields(FieldVisitor& v) override;
 

@@ -1,15 +1,24 @@
 #include "path/NewPathManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "path/BlockComponent.h"
+#include "path/EnemyComponent.h"
 #include "path/ItemComponent.h"
+#include "path/LabelComponent.h"
 #include "path/MagmaComponent.h"
+#include "path/MapManager.h"
 #include "path/PrefabManager.h"
+#include "path/SectionLayer.h"
+#include "path/SectionPath.h"
 #include "path/TrapComponent.h"
+#include "path/TurnBlockComponent.h"
+#include "ui/MainPanel.h"
+#include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/pool/ObjectPool.h"
@@ -151,7 +160,27 @@ void NewPathManager::InitPath() {
     lastTurnBlockIndex = -1;
     turnBlockHistory.clear();
     ClearPath();
+    LaySections();
     for (int i = 0; i < leadInBlocks; ++i) StartSequence(AddBlockHelper(0.0f, false));
+}
+
+void NewPathManager::LaySections() {
+    laidBlocks.clear();
+    laidOnly = false;
+    leadInEnd_ = leadInBlocks;
+    sectionOfBlock_.clear();
+    PlayManager* controller = pm.get();
+    const MapManager* maps = MapManager::Instance();
+    if (!controller || !maps) return;
+    if (controller->playMode == PlayMode::campaign) {
+        laidBlocks = SectionLayer::Campaign(*maps);
+        laidOnly = !laidBlocks.empty();
+    } else if (controller->playMode == PlayMode::test) {
+        const std::string mapFile = controller->mainPanel ? controller->mainPanel->mapFile : std::string();
+        if (const std::optional<MapContent> section = maps->LoadTestSection(mapFile))
+            laidBlocks = SectionLayer::Test(maps, *section);
+    }
+    if (!laidBlocks.empty()) leadInEnd_ = 0;
 }
 
 void NewPathManager::ClearPath() {
@@ -174,6 +203,12 @@ Sequence NewPathManager::AddBlockHelper(float delay, bool startAnimation) {
 }
 
 void NewPathManager::BuildBlock(bool startAnimation) {
+    if (!laidBlocks.empty()) {
+        BuildLaidBlock(startAnimation);
+        return;
+    }
+    if (laidOnly) return;  // past the finish there is no more path
+
     TerrainGid terrain = TerrainGid::dirt;
     Node origin;
     Direction direction = Direction::none;
@@ -186,7 +221,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
     const TerrainGid lastTerrain = last ? last->terrainGid : TerrainGid::dirt;
     const bool lastHasTrap = last && last->hasTrap;
 
-    if (lastBlockIndex < leadInBlocks) {
+    if (lastBlockIndex < leadInEnd_) {
         direction = Direction::right;
     } else {
         const Direction lastDirection = last ? last->blockData.direction : Direction::none;
@@ -245,6 +280,108 @@ void NewPathManager::BuildBlock(bool startAnimation) {
         }
     }
     AddBlockComponent(block);
+}
+
+// --- laid sections ------------------------------------------------------------------------
+
+void NewPathManager::BuildLaidBlock(bool startAnimation) {
+    const LaidBlock laid = std::move(laidBlocks.front());
+    laidBlocks.pop_front();
+    const std::int32_t id = lastBlockIndex++;
+    // The random path that follows runs straight for a while before its first turn.
+    if (laidBlocks.empty()) lastTurnBlockIndex = lastBlockIndex;
+    const BlockModel record(id, BlockCategory::straight, laid.direction, laid.pathDirection, laid.origin, id);
+
+    PrefabManager* prefabs = PrefabManager::Instance();
+    if (!prefabs) return;
+    const BlockComponent* blockTemplate = prefabs->GetBlockPrefab(laid.terrain);
+    // A theme without that terrain still gets a block to walk on.
+    if (!blockTemplate) blockTemplate = prefabs->GetBlockPrefab(TerrainGid::dirt);
+    if (!blockTemplate) return;
+    BlockComponent* block = SpawnPooled(blockTemplate, pathContainer.Get());
+    if (!block) return;
+    block->InitBlockComponent(record, startAnimation);
+    if (auto* turn = dynamic_cast<TurnBlockComponent*>(block)) {
+        const Direction arrow = laid.pathDirection == PathDirection::turnleft    ? Direction::left
+                                : laid.pathDirection == PathDirection::turnright ? Direction::right
+                                                                                 : Direction::up;
+        turn->SetTrunArrow(arrow);
+    }
+    if (laid.objectGid) PlaceLaidObject(*block, laid);
+    if (!laid.section.empty()) sectionOfBlock_[id] = laid.section;
+    AddBlockComponent(block);
+}
+
+void NewPathManager::PlaceLaidObject(BlockComponent& block, const LaidBlock& laid) {
+    PrefabManager* prefabs = PrefabManager::Instance();
+    GameObject* container = block.objectContainer ? block.objectContainer.Get() : &block.gameObject();
+    const Node origin = laid.origin;
+    // An object's own direction is drawn in the section's frame; without one it faces the block's way.
+    const int own = laid.properties.direction;
+    const Direction facing = own >= static_cast<int>(Direction::up) && own <= static_cast<int>(Direction::left)
+                                 ? SectionPath::ToWorld(static_cast<Direction>(own), laid.sectionHeading)
+                                 : laid.direction;
+    const std::int32_t gid = *laid.objectGid;
+
+    if (!ToString(static_cast<TrapGid>(gid)).empty()) {
+        const TrapComponent* trapTemplate = prefabs->GetTrapPrefab(static_cast<TrapGid>(gid));
+        TrapComponent* trap = trapTemplate ? SpawnPooled(trapTemplate, container) : nullptr;
+        if (!trap) return;
+        block.hasTrap = true;
+        block.trapComponent = trap;
+        trap->InitTrapComponent(origin, facing);
+        if (auto* label = dynamic_cast<LabelComponent*>(trap); label && label->text && !laid.properties.text.empty())
+            label->text->text = laid.properties.text;
+        if (laid.properties.delay > 0.0f) DelayTrap(*trap, laid.properties.delay);
+        AddTrapComponent(trap);
+    } else if (!ToString(static_cast<ItemGid>(gid)).empty()) {
+        // Items come only with a ticket, as on the random path.
+        if (!pm || !pm->useTicket) return;
+        const ItemComponent* itemTemplate = prefabs->GetItemPrefab(static_cast<ItemGid>(gid));
+        ItemComponent* item = itemTemplate ? SpawnPooled(itemTemplate, container) : nullptr;
+        if (!item) return;
+        block.hasItem = true;
+        block.itemComponent = item;
+        item->value = laid.properties.value > 0.0f ? laid.properties.value : itemTemplate->value;
+        item->origin = origin;
+        item->direction = laid.direction;
+        item->SetItemPositionAndDirection(origin, laid.direction);
+        AddItemComponent(item);
+    } else if (!ToString(static_cast<EnemyGid>(gid)).empty()) {
+        const GameObject* enemyRoot = prefabs->GetEnemyPrefab(static_cast<EnemyGid>(gid));
+        const EnemyComponent* enemyTemplate = enemyRoot ? enemyRoot->GetComponent<EnemyComponent>() : nullptr;
+        EnemyComponent* enemy = enemyTemplate ? SpawnPooled(enemyTemplate, container) : nullptr;
+        if (!enemy) return;
+        // A pooled enemy comes back as it was left: whole again.
+        enemy->hp = enemyTemplate->hp;
+        enemy->isDead = false;
+        enemy->InitEnemyComponent(origin, facing);
+        block.enemyComponent = enemy;
+    }
+}
+
+void NewPathManager::DelayTrap(TrapComponent& trap, float delay) {
+    const bool startedByCall = trap.trapType == TrapType::thornfloor || trap.trapType == TrapType::punchmachine ||
+                               trap.trapType == TrapType::crossbow;
+    if (startedByCall) {
+        trap.CancelInvoke("StartTrap");
+        trap.Invoke("StartTrap", delay);
+    } else {
+        StartSequence(ShiftTrapCycle(Ref<TrapComponent>(&trap), delay));
+    }
+}
+
+Sequence NewPathManager::ShiftTrapCycle(Ref<TrapComponent> trap, float delay) {
+    // After the frame in which the placement's "reset" restarted the cycle.
+    co_await NextFrame();
+    Animator* animator = trap ? trap->animator.Get() : nullptr;
+    const AnimatorController* controller = animator ? animator->Controller() : nullptr;
+    if (!controller) co_return;
+    const std::optional<std::size_t> state = controller->FindState(animator->CurrentStateName());
+    const AnimationClip* clip = state ? controller->ClipOf(*state) : nullptr;
+    if (!clip || clip->length <= 0.0f) co_return;
+    const float behind = std::fmod(delay, clip->length);
+    animator->Play(animator->CurrentStateName(), std::fmod(clip->length - behind, clip->length) / clip->length);
 }
 
 Direction NewPathManager::GetRandomDirection(Direction baseDirection) {
@@ -316,13 +453,24 @@ std::string NewPathManager::DumpJson() const {
         const BlockModel& d = b->blockData;
         json trap = nullptr;
         if (const TrapComponent* t = b->trapComponent.Get(); b->hasTrap && t)
+        {
+            // Where the trap's rhythm stands, so a scripted champion can time its steps.
+            const Animator* a = t->animator.Get();
             trap = {{"type", ToString(t->trapType)},
                     {"gid", ToString(t->trapGid)},
+                    {"direction", ToString(t->direction)},
                     {"isThornUp", t->isThornUp},
-                    {"isInvoked", t->isInvoked}};
+                    {"isInvoked", t->isInvoked},
+                    {"cycle", a ? json{{"state", a->CurrentStateName()}, {"time", a->StateTime()}} : json(nullptr)}};
+        }
         json item = nullptr;
         if (const ItemComponent* i = b->itemComponent.Get(); b->hasItem && i)
             item = {{"type", ToString(i->itemType)}, {"gid", ToString(i->itemGid)}, {"value", i->value}};
+        json enemy = nullptr;
+        if (const EnemyComponent* e = b->enemyComponent.Get())
+            enemy = {{"type", ToString(e->enemyGid)}, {"hp", e->hp}, {"isDead", e->isDead}};
+        json section = nullptr;
+        if (const auto it = sectionOfBlock_.find(d.blockId); it != sectionOfBlock_.end()) section = it->second;
         json hot = nullptr;
         if (const MagmaComponent* m = b->gameObject().GetComponentInChildren<MagmaComponent>(true)) hot = m->isHot;
         blocks.push_back({{"id", d.blockId},
@@ -335,7 +483,9 @@ std::string NewPathManager::DumpJson() const {
                           {"isCollapsed", b->isCollapsed},
                           {"trap", trap},
                           {"item", item},
-                          {"hot", hot}});
+                          {"hot", hot},
+                          {"enemy", enemy},
+                          {"section", section}});
     }
     const json out = {{"lastBlockIndex", lastBlockIndex},
                       {"lastTurnBlockIndex", lastTurnBlockIndex},

@@ -8,7 +8,12 @@
 // Every draw comes from the process-wide random source, in this order per block from id 15
 // on: the turn draw; then either the side of the turn or the terrain draw, followed for a
 // dirt block by the trap-or-item draw; then the trap-kind or item-kind draw when it got one.
+//
+// In the campaign and test modes the path is first laid from hand-made sections (see
+// assets/maps/README.md): their blocks are built one per request exactly like generated
+// ones, and the random path takes over after them (the campaign ends with its finish).
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "path/BlockComponent.h"
 #include "path/BlockModel.h"
 #include "path/ItemComponent.h"
+#include "path/LaidBlock.h"
 #include "path/TrapComponent.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -59,6 +65,10 @@ public:
     CellMap<TrapComponent> trapComponentDictionary;
     std::vector<Ref<ItemComponent>> itemComponents;
     CellMap<ItemComponent> itemComponentDictionary;
+    // Blocks of hand-made sections the path has still to build, in walking order.
+    std::deque<LaidBlock> laidBlocks;
+    // Nothing follows the laid blocks (the campaign's finish ends the path).
+    bool laidOnly = false;
 
     // A fresh path for a run: counters and history reset, registries cleared, the old
     // blocks destroyed, fifteen blocks requested.
@@ -96,6 +106,18 @@ public:
 private:
     Sequence AddBlockHelper(float delay, bool startAnimation);
     void BuildBlock(bool startAnimation);
+    // Lays the run's sections for the play mode: the campaign, or the test mode's section.
+    void LaySections();
+    void BuildLaidBlock(bool startAnimation);
+    void PlaceLaidObject(BlockComponent& block, const LaidBlock& laid);
+    // Puts a trap's rhythm `delay` seconds behind an undelayed one.
+    void DelayTrap(TrapComponent& trap, float delay);
+    Sequence ShiftTrapCycle(Ref<TrapComponent> trap, float delay);
+
+    // Blocks before this id are the straight lead-in (none after laid sections).
+    std::int32_t leadInEnd_ = leadInBlocks;
+    // The section each laid block came from, by block id, for the dump.
+    std::map<std::int32_t, std::string> sectionOfBlock_;
 };
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include "path/ItemComponent.h"
 #include "path/LabelComponent.h"
 #include "path/MagmaComponent.h"
+#include "path/MapManager.h"
 #include "path/NewPathManager.h"
 #include "path/PrefabManager.h"
 #include "path/ProjectileComponent.h"
@@ -38,6 +39,7 @@ void RegisterPathComponentTypes() {
     RegisterComponentType<NewPathManager>("NewPathManager");
     RegisterComponentType<PrefabManager>("PrefabManager");
     RegisterComponentType<SpriteManager>("SpriteManager");
+    RegisterComponentType<MapManager>("MapManager");
 }
 
 void InstallPathStartup() {
@@ -63,6 +65,7 @@ void InstallPathStartup() {
         App& app = App::Current();
         app.CreateObject("PrefabManager")->AddComponent<PrefabManager>();
         app.CreateObject("SpriteManager")->AddComponent<SpriteManager>();
+        app.CreateObject("MapManager")->AddComponent<MapManager>();
     });
 }
 

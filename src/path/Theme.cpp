@@ -96,11 +96,12 @@ std::optional<LoadedTheme> ParseLoaded(std::string_view text, std::string_view s
     try {
         const json doc = json::parse(text.begin(), text.end());
         if (!doc.is_object()) throw Problem{"expected an object"};
-        CheckKeys(doc, "", {"themeId", "backgroundColor", "blockList", "mesh", "material", "materials"});
+        CheckKeys(doc, "", {"themeId", "backgroundColor", "blockList", "mesh", "material", "materials", "championOutline"});
         LoadedTheme out;
         out.theme.themeId = RequireString(doc, "themeId");
         if (out.theme.themeId.empty()) throw Problem{"themeId is empty"};
         if (doc.contains("backgroundColor")) out.theme.backgroundColor = ReadColor(doc["backgroundColor"], "backgroundColor");
+        if (doc.contains("championOutline")) out.theme.championOutline = ReadColor(doc["championOutline"], "championOutline");
         if (const auto it = doc.find("blockList"); it != doc.end()) {
             if (!it->is_array()) throw Problem{"blockList: " + ExpectedGot("an array of template names", *it)};
             for (std::size_t i = 0; i < it->size(); ++i) {

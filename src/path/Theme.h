@@ -20,6 +20,8 @@ struct Theme {
     std::vector<std::string> blockList;  // names of block templates
     std::string mesh;                    // mesh of the background particles
     std::string material;                // material of the background particles
+    // The line round the champion on this theme's ground: dark on light grounds, light on dark.
+    Color championOutline{0.165f, 0.122f, 0.227f, 1.0f};
 };
 
 // Reads one theme file. It may also define materials (its block palette), which are added

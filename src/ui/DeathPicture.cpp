@@ -9,26 +9,49 @@
 
 namespace tw {
 
-bool WriteDeathCameraPicture(const CameraController& rig, const std::string& pngPath) {
-    if (!rig.deathCamera) return false;
-    const auto picture = CurrentRenderer().ReadCameraPixels(*rig.deathCamera);
+namespace {
+constexpr const char* kDeathCaption = "death";
+
+const Camera* DeathCameraOf(const CameraController* rig) { return rig ? rig->deathCamera.Get() : nullptr; }
+}  // namespace
+
+bool WriteCameraPicture(const Camera& camera, const std::string& pngPath) {
+    const auto picture = CurrentRenderer().ReadCameraPixels(camera);
     return picture.width > 0 && picture.height > 0 && WritePng(pngPath, picture);
 }
 
-void InstallDeathCaptionSource(std::function<std::pair<const CameraController*, const Text*>()> where) {
-    SetCameraUiSource([where](const Camera& camera, glm::ivec2 pictureSize) {
-        const auto [rig, caption] = where();
-        return DeathCaptionDrawList(rig, caption, camera, pictureSize);
+bool WriteDeathCameraPicture(const CameraController& rig, const std::string& pngPath) {
+    return rig.deathCamera && WriteCameraPicture(*rig.deathCamera, pngPath);
+}
+
+void InstallCaptionSource(const std::string& name, std::function<std::pair<const Camera*, const Text*>()> where) {
+    SetCameraUiSource(name, [where](const Camera& camera, glm::ivec2 pictureSize) {
+        const auto [pictureCamera, caption] = where();
+        return CaptionDrawList(pictureCamera, caption, camera, pictureSize);
     });
 }
 
-UiDrawList DeathCaptionDrawList(const CameraController* rig, const Text* caption, const Camera& camera,
-                                glm::ivec2 pictureSize) {
-    if (!rig || !caption || rig->deathCamera.Get() != &camera) return {};
+void ClearCaptionSource(const std::string& name) { SetCameraUiSource(name, nullptr); }
+
+UiDrawList CaptionDrawList(const Camera* pictureCamera, const Text* caption, const Camera& camera,
+                           glm::ivec2 pictureSize) {
+    if (!pictureCamera || !caption || pictureCamera != &camera) return {};
     const Canvas* canvas = caption->gameObject().GetComponentInParent<Canvas>();
     return canvas ? CollectCanvasDrawList(*canvas, glm::vec2(pictureSize)) : UiDrawList{};
 }
 
-void ClearDeathCaption() { SetCameraUiSource(nullptr); }
+void InstallDeathCaptionSource(std::function<std::pair<const CameraController*, const Text*>()> where) {
+    InstallCaptionSource(kDeathCaption, [where]() -> std::pair<const Camera*, const Text*> {
+        const auto [rig, caption] = where();
+        return {DeathCameraOf(rig), caption};
+    });
+}
+
+void ClearDeathCaption() { ClearCaptionSource(kDeathCaption); }
+
+UiDrawList DeathCaptionDrawList(const CameraController* rig, const Text* caption, const Camera& camera,
+                                glm::ivec2 pictureSize) {
+    return CaptionDrawList(DeathCameraOf(rig), caption, camera, pictureSize);
+}
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "data/GameManager.h"
 #include "data/LocalDateTime.h"
 #include "data/PlayerManager.h"
+#include "path/MapManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
@@ -22,7 +23,7 @@
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
 #include "ui/DeathPicture.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameSounds.h"
 #include "ui/MainPanel.h"
 #include "ui/SettingPanel.h"
@@ -31,22 +32,21 @@
 
 namespace tw {
 
-namespace {
-void Show(const Ref<GameObject>& o, bool show) {
-    if (o) o->SetActive(show);
-}
-// The background image of a button takes the offer's colour.
-void SetButtonColor(const Ref<Button>& b, Color c) {
-    if (b)
-        if (auto* image = b->gameObject().GetComponent<Image>()) image->color = c;
-}
 long long SecondsSinceLastGift() {
     PlayerManager* player = PlayerManager::Instance();
     if (!player) return 0;
     const auto now = ToLocalDateTime(App::Current().WallClock());
     return (now - player->GetLastGiftDateTimeFromDB()).count();
 }
-}  // namespace
+
+int ClearBonus(int campaignMaps, float time) {
+    const double x = campaignMaps * 10.0 - time;
+    return x > 0.0 ? static_cast<int>(x) * 10 : 0;
+}
+
+bool IsGiftReady() { return SecondsSinceLastGift() >= GameManager::giftTime; }
+
+long long GiftMinutesLeft(long long elapsedSeconds, int giftTime) { return giftTime / 60 - elapsedSeconds / 60; }
 
 std::string GachaOfferText(int coins, int price) {
     if (coins > price) return "Gacha Box Now!";
@@ -55,7 +55,7 @@ std::string GachaOfferText(int coins, int price) {
 
 std::string GiftTimeText(long long elapsedSeconds, int giftTime) {
     if (elapsedSeconds >= giftTime) return "Gift with Ads";
-    return "Gift with Ads\n<size=44>(" + std::to_string(giftTime / 60 - elapsedSeconds / 60) + " Minute Left)</size>";
+    return "Gift with Ads\n<size=44>(" + std::to_string(GiftMinutesLeft(elapsedSeconds, giftTime)) + " Minute Left)</size>";
 }
 
 void GameOverPanel::Awake() {
@@ -112,11 +112,25 @@ void GameOverPanel::ShowGameOverPanel() {
     Trigger(animator_labels, "reset");
 }
 
+void GameOverPanel::ShowGameOverPanelAgain() {
+    ShowGameOverPanel();
+    Trigger(animator_menu, "slidein");
+    Trigger(animator_labels, "slidein");
+    if (PlayManager* pm = pm_.get(); pm && pm->uiManager) Trigger(pm->uiManager->animator_toppanel, "slidein");
+}
+
 void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout"); }
 
 void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {
     SetText(text_uppermessage, upperMessage);
     SetText(text_lowermessage, lowerMessage);
+    // Every game over offers the continue card again.
+    SetRunEnded(false);
+}
+
+// An ended run keeps the continue card away when the panel opens again after another panel.
+void GameOverPanel::SetRunEnded(bool ended) {
+    if (animator_gameover) animator_gameover->SetBool("ended", ended);
 }
 
 void GameOverPanel::InstallDeathCaption() {
@@ -143,7 +157,10 @@ void GameOverPanel::InitLabels() {
     const int addGem = pm ? pm->addGem : 0;
     AdsManager* ads = AdsManager::Instance();
     const bool doubleOffered = addCoin >= GameManager::coinDoubleValue && ads && ads->IsReady();
-    Show(label_coindouble, doubleOffered && !watchTicketAds);
+    // The coin double and the gift share one place: the gift shows whenever the double does not,
+    // also when the ticket advert's note hides an offered double.
+    const bool doubleShown = doubleOffered && !watchTicketAds;
+    Show(label_coindouble, doubleShown);
     if (button_coindouble) button_coindouble->gameObject().SetActive(true);
     if (doubleOffered)
         SetText(text_coindouble, addGem <= 0 ? fmt::format("Doubled with Ads\n<size=44>(+{} Coin)</size>", addCoin)
@@ -156,14 +173,16 @@ void GameOverPanel::InitLabels() {
     if (button_gift) button_gift->gameObject().SetActive(giftReady);
     Show(updowneffect_gift, giftReady);
     SetText(text_gifttime, GiftTimeText(elapsed, GameManager::giftTime));
-    Show(label_gift, !doubleOffered);
+    Show(label_gift, !doubleShown);
 }
 
 void GameOverPanel::SetScoreLabel(int score) {
     PlayManager* pm = pm_.get();
     if (!pm) return;
-    // Cleared campaigns earn a time bonus; the game runs only endless runs for now.
-    const int bonus = 0;
+    const MapManager* maps = MapManager::Instance();
+    const int bonus = pm->playMode == PlayMode::campaign && pm->isClear && maps
+                          ? ClearBonus(static_cast<int>(maps->campaign.size()), pm->time)
+                          : 0;
     SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
     if (GPGSManager* s = GPGSManager::Instance()) s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
     const bool isNew = GameManager::SetBestScore(pm->playMode, pm->championId, score);
@@ -190,6 +209,7 @@ void GameOverPanel::OnEndGameButtonClick() {
     Trigger(animator_labels, "slidein");
     Trigger(animator_menu, "slidein");
     Trigger(animator_continue, "slideout");
+    SetRunEnded(true);
     InitLabels();
     if (pm) SetScoreLabel(pm->score);
 }
@@ -217,13 +237,16 @@ void GameOverPanel::OnContinueButtonClick(ContinueType continueType) {
 }
 
 void GameOverPanel::OnGiftButtonClick() {
-    if (SecondsSinceLastGift() < GameManager::giftTime) return;
-    PlayerManager* player = PlayerManager::Instance();
     AdsManager* ads = AdsManager::Instance();
+    if (!ads || !ads->IsAdvertisementReady("gift")) {
+        OpenGiftPanel();
+        return;
+    }
+    if (!IsGiftReady()) return;
+    PlayerManager* player = PlayerManager::Instance();
     if (!player) return;
     // The gift is spent before the advert plays, whatever its result.
     player->SetLastGiftDateTimeFromDB(ToLocalDateTime(App::Current().WallClock()));
-    if (!ads) return;
     ShowOptions options;
     options.resultCallback = [self = Ref<GameOverPanel>(this)](AdvertResult result) {
         if (!LogAdvertResult("GiftWithAdsCallBack", result)) return;
@@ -238,6 +261,19 @@ void GameOverPanel::OnGiftButtonClick() {
         if (self->button_gift) self->button_gift->gameObject().SetActive(false);
     };
     ads->ShowAd(std::move(options), "gift");
+}
+
+// With no advert to pay the gift, the ladder lottery pays it; its curtain tells how long to
+// wait when the clock was already spent.
+void GameOverPanel::OpenGiftPanel() {
+    PlayManager* pm = pm_.get();
+    if (!pm || !pm->giftPanel) {
+        Log("GameOverPanel.OpenGiftPanel: the scene has no gift panel");
+        return;
+    }
+    HideGameOverPanel();
+    HandOver();
+    pm->giftPanel->OpenGiftPanel();
 }
 
 void GameOverPanel::OnCoinDoubleButtonClick() {

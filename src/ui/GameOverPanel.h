@@ -7,6 +7,7 @@
 #include "core/PlayManager.h"
 #include "platform/scene/Color.h"
 #include "platform/scene/Component.h"
+#include "ui/GiftPanel.h"  // the gift offer opens it
 
 namespace tw {
 
@@ -56,12 +57,16 @@ public:
     Ref<Text> deathMessage;
 
     void ShowGameOverPanel();
+    // Back from a panel opened over it: the panel shows again, its menu, its offers and the
+    // HUD's top bar slide back in.
+    void ShowGameOverPanelAgain();
     void HideGameOverPanel();
     void InitLabels();
     void SetScoreLabel(int score);
     void SetMessage(const std::string& upperMessage, const std::string& lowerMessage);
     void CaptureDeathCamera();
     void OnContinueButtonClick(ContinueType continueType);
+    // The gift offer: the advert gift when an advert is ready, else the gift panel's ladder.
     void OnGiftButtonClick();
     void OnCoinDoubleButtonClick();
     void OnRestartButtonClick();
@@ -77,12 +82,24 @@ private:
     Sequence CaptureSequence();
     Sequence ShareSequence();
     void HandOver();
+    void OpenGiftPanel();
+    void SetRunEnded(bool ended);
     PlayManagerLink pm_;
 };
 
 // The gacha offer's text for a wallet; the box is affordable only above its price.
 std::string GachaOfferText(int coins, int price);
-// Minutes left until the gift, from the whole seconds since the last one.
+// The score bonus of a cleared campaign: ten points for each whole second left of ten
+// seconds per campaign section.
+int ClearBonus(int campaignMaps, float time);
+// Whole seconds from the last free gift to now, on the local clock.
+long long SecondsSinceLastGift();
+// At least giftTime whole seconds have passed since the last free gift.
+bool IsGiftReady();
+// Minutes left until the next gift, from the whole seconds since the last one: 60 right after
+// a claim, 1 during the last minute.
+long long GiftMinutesLeft(long long elapsedSeconds, int giftTime);
+// The gift offer's text, with the minutes left while the gift is not ready.
 std::string GiftTimeText(long long elapsedSeconds, int giftTime);
 
 }  // namespace tw

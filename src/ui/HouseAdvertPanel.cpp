@@ -21,10 +21,6 @@ namespace tw {
 
 namespace {
 
-void Show(const Ref<GameObject>& o, bool show) {
-    if (o) o->SetActive(show);
-}
-
 // The champions a player could still get, in catalogue order.
 std::vector<ChampionModel> ChampionsNotOwned() {
     std::vector<ChampionModel> found;

@@ -19,7 +19,7 @@
 #include "services/AchievementManager.h"
 #include "services/GPGSManager.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/UIManager.h"
 #include "ui/WidgetHelpers.h"
@@ -55,6 +55,17 @@ void MainPanel::InitMainPanel() {
     const bool dev = App::Current().config().dev;
     for (const Ref<Button>* test : {&button_addcoin, &button_usecoin, &button_addgem})
         if (*test) (*test)->gameObject().SetActive(dev);
+    OnClick(button_campaign, this, [](MainPanel& p) { p.SetPlayMode(PlayMode::campaign, true, p.mapFile); });
+    OnClick(button_infinity, this, [](MainPanel& p) { p.SetPlayMode(PlayMode::infinity, true, p.mapFile); });
+    OnClick(button_test, this, [](MainPanel& p) {
+        p.SetPlayMode(PlayMode::test, true, p.input_mapfile ? p.input_mapfile->text : p.mapFile);
+    });
+    // A file typed while the test mode is on is tried at once.
+    if (input_mapfile)
+        input_mapfile->onEndEdit.AddListener([self = Ref<MainPanel>(this)](const std::string& file) {
+            PlayManager* pm = self ? self->pm_.get() : nullptr;
+            if (pm && pm->playMode == PlayMode::test && file != self->mapFile) self->SetPlayMode(PlayMode::test, true, file);
+        });
     SetMorePanel(false);
     RefreshTexts();
 }
@@ -78,12 +89,20 @@ void MainPanel::SetPlayMode(PlayMode playMode, bool withRestart, const std::stri
     GameManager::SetPlayMode(playMode);
     PlayManager* pm = pm_.get();
     if (pm) pm->playMode = playMode;
+    ShowPlayMode(playMode);
+    if (playMode == PlayMode::test) {
+        SetMapFile(mapFileName);
+        GameManager::SetLastTestMapFile(mapFileName);
+    }
+    if (pm && (playMode != PlayMode::infinity || withRestart)) pm->ResetGame();
+    RefreshTexts();  // the best score is the mode's own
+}
+
+void MainPanel::ShowPlayMode(PlayMode playMode) {
     for (auto [image, mode] : {std::pair{&image_outline_campaign, PlayMode::campaign},
                                std::pair{&image_outline_infinity, PlayMode::infinity},
                                std::pair{&image_outline_test, PlayMode::test}})
         if (*image) (*image)->SetEnabled(mode == playMode);
-    if (playMode == PlayMode::test) mapFile = mapFileName;
-    if (pm && (playMode != PlayMode::infinity || withRestart)) pm->ResetGame();
 }
 
 void MainPanel::PlayGame(bool useTicket) {
@@ -104,7 +123,7 @@ void MainPanel::PlayGame(bool useTicket) {
     if (pm->uiManager && pm->uiManager->text_time)
         pm->uiManager->text_time->gameObject().SetActive(pm->playMode == PlayMode::infinity);
     if (useTicket) {
-        const int left = player->SetPlayerTicketToDB(player->GetPlayerTicketFromDB() - 1);
+        const int left = player->AddPlayerTicketToDB(-1);
         if (left < 0 && pm->uiManager) Trigger(pm->uiManager->animator_adswarn, "fadeinandout");
         if (pm->uiManager) pm->uiManager->UpdateTicket();
     }

@@ -51,6 +51,8 @@ public:
 
     void InitMainPanel();
     void SetPlayMode(PlayMode playMode, bool withRestart, const std::string& mapFileName);
+    // Outlines the mode's button alone.
+    void ShowPlayMode(PlayMode playMode);
     void PlayGame(bool useTicket);
     void ToggleMorePanel();
     // Folds the extra buttons away (the fade-in's end and the closing settings panel do).

@@ -21,7 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/ObtainPanel.h"
@@ -115,10 +115,42 @@ void CanvasHud::SetMessageColor(Color fontColor, Color outlineColor) {
 
 void CanvasHud::DestroyHud() { App::Current().Destroy(&gameObject()); }
 
+namespace {
+
+// Where a label's text stands in its container: the label's place plus its lane's lift.
+glm::vec2 LanePlace(const CanvasHud& hud) {
+    const auto* rect = hud.gameObject().GetComponent<RectTransform>();
+    glm::vec2 at = rect ? rect->anchoredPosition : glm::vec2(0.0f);
+    if (hud.lane) at += hud.lane->anchoredPosition;
+    return at;
+}
+
+}  // namespace
+
+void CanvasHud::StandClearOf(const std::vector<CanvasHud*>& others) {
+    const auto* rect = gameObject().GetComponent<RectTransform>();
+    if (!lane || !rect) return;
+    // One line of text is about two thirds of the label's box.
+    const glm::vec2 box = rect->sizeDelta;
+    const float line = box.y * 0.7f;
+    const auto covers = [&](const CanvasHud& other) {
+        const glm::vec2 d = LanePlace(other) - LanePlace(*this);
+        return std::abs(d.x) < box.x * 0.6f && std::abs(d.y) < line;
+    };
+    for (int lift = 0; lift < 8; ++lift) {
+        const bool clear = std::none_of(others.begin(), others.end(), [&](CanvasHud* o) {
+            return o && o != this && covers(*o);
+        });
+        if (clear) return;
+        lane->anchoredPosition.y += line;
+    }
+}
+
 void CanvasHud::VisitFields(FieldVisitor& v) {
     v.Field("text", text);
     v.Field("outline", outline);
     v.Field("animator", animator);
+    v.Field("lane", lane);
     v.Field("worldOffset", worldOffset);
     v.Field("screenOffset", screenOffset);
     v.Field("lifeTime", lifeTime);
@@ -162,23 +194,24 @@ void UIManager::InitUIManager() {
     }
 }
 
-void UIManager::InitHpUI(int maxHp, int startingHp, bool withAnimation) {
-    hearts.clear();
-    if (container_heart) {
-        std::vector<GameObject*> children;
-        for (std::size_t i = 0; i < container_heart->childCount(); ++i) children.push_back(container_heart->GetChild(i));
-        for (GameObject* child : children) App::Current().Destroy(child);
-    }
-    if (grid) grid->constraintCount = std::clamp(maxHp, 1, 7);
-    for (int i = 0; i < maxHp && heartSlotPrefab && container_heart; ++i) {
-        GameObject* slot = App::Current().Instantiate(*heartSlotPrefab, container_heart.Get());
+std::vector<Ref<HeartSlot>> FillHeartRow(GameObject* container, const GameObject* slotPrefab, int maxHp, int startingHp) {
+    std::vector<Ref<HeartSlot>> slots;
+    DestroyChildren(container);
+    for (int i = 0; i < maxHp && slotPrefab && container; ++i) {
+        GameObject* slot = App::Current().Instantiate(*slotPrefab, container);
         slot->transform.localScale = glm::vec3(1.0f);
         slot->transform.localPosition = glm::vec3(0.0f);
         if (auto* heart = slot->GetComponent<HeartSlot>()) {
-            hearts.emplace_back(heart);
+            slots.emplace_back(heart);
             heart->SetHeartSlot(i < startingHp ? HeartStatus::full : HeartStatus::empty);
         }
     }
+    return slots;
+}
+
+void UIManager::InitHpUI(int maxHp, int startingHp, bool withAnimation) {
+    if (grid) grid->constraintCount = std::clamp(maxHp, 1, 7);
+    hearts = FillHeartRow(container_heart.Get(), heartSlotPrefab.Get(), maxHp, startingHp);
     if (layoutgroup_heart) layoutgroup_heart->ArrangeNow();
     if (withAnimation) Trigger(animator_heart, "update");
 }
@@ -264,7 +297,13 @@ void UIManager::MakeCanvasMessageHud(glm::vec3 position, const std::string& mess
     if (!canvasHudPrefab || !container_hud) return;
     GameObject* label = App::Current().Instantiate(*canvasHudPrefab, container_hud.Get());
     label->transform.localScale = glm::vec3(1.0f);
-    if (auto* hud = label->GetComponent<CanvasHud>()) hud->Init(position, message, localOffset, fontColor, outlineColor);
+    auto* hud = label->GetComponent<CanvasHud>();
+    if (!hud) return;
+    hud->Init(position, message, localOffset, fontColor, outlineColor);
+    std::vector<CanvasHud*> live;
+    for (std::size_t i = 0; i < container_hud->childCount(); ++i)
+        if (auto* other = container_hud->GetChild(i)->GetComponent<CanvasHud>(); other && other != hud) live.push_back(other);
+    hud->StandClearOf(live);
 }
 
 void UIManager::UpdateTimer(float time) { SetText(text_time, FormatRunTime(time)); }

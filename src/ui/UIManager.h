@@ -23,6 +23,7 @@ class Button;
 class Image;
 class Slider;
 class LayoutGroup;
+class RectTransform;
 class GridLayoutGroup;
 
 class HeartSlot final : public ComponentT<HeartSlot> {
@@ -38,11 +39,14 @@ public:
 };
 
 // A floating label ("+5", "-1") placed once over a point of the world; it lives lifeTime.
+// Labels of one moment stand at the same point; each one's `lane` lifts its text clear of
+// the labels already there, so "-3" and "+1" never cover each other.
 class CanvasHud final : public ComponentT<CanvasHud> {
 public:
     Ref<Text> text;
     Ref<Outline> outline;
     Ref<Animator> animator;
+    Ref<RectTransform> lane;
     glm::vec3 worldOffset{0.0f, 1.0f, 0.0f};
     glm::vec3 screenOffset{0.0f};
     float lifeTime = 0.5f;
@@ -52,6 +56,8 @@ public:
     void SetMessageText(const std::string& message);
     void SetMessageColor(Color fontColor, Color outlineColor);
     void DestroyHud();
+    // Lifts this label's lane above every other label of `others` whose text it would cover.
+    void StandClearOf(const std::vector<CanvasHud*>& others);
 
     void Awake() override;
     void VisitFields(FieldVisitor& v) override;
@@ -118,6 +124,10 @@ public:
 private:
     PlayManagerLink pm_;
 };
+
+// Fills the container with maxHp heart slots, the first startingHp of them full; the slots
+// there before go. The HUD's hearts and the menus' champion cards share it.
+std::vector<Ref<HeartSlot>> FillHeartRow(GameObject* container, const GameObject* slotPrefab, int maxHp, int startingHp);
 
 // The run timer's text: "mm:ss." plus up to two digits of hundredths without trailing zeros.
 std::string FormatRunTime(float seconds);

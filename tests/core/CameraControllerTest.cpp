@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/ChampionFixture.h"
 #include "platform/graphics/Camera.h"
 #include "platform/scene/Math.h"
@@ -60,12 +63,73 @@ TEST_F(CameraRig, SmoothFollowClosesAShareOfTheGapEachStep) {
     EXPECT_NEAR((after - before) / (target - before), 5.0f * 0.02f, 0.02f);
 }
 
+// Fixed steps (50 a second) and frames (60) do not line up: a camera moved only in the fixed
+// step would stand still on every sixth frame. The picture moves on every frame instead.
+TEST_F(CameraRig, WhileTheChampionWalksThePictureMovesOnEveryFrameAndEvenly) {
+    LayRow(12);
+    rig->SetPosition(Node(0, 0));
+    std::vector<float> motion;
+    glm::vec3 last = camera->transform().position();
+    for (int frame = 0; frame < 150; ++frame) {
+        if (!champion->isMoving && champion->origin.x < 10)
+            champion->MoveChampion(champion->origin, champion->origin + Node(1, 0), MoveType::walk, false);
+        StepFrames(app, 1);
+        const glm::vec3 now = camera->transform().position();
+        motion.push_back(glm::length(now - last));
+        last = now;
+    }
+    // From the first frame that moves to the last the champion is still walking, every frame moves,
+    // and no frame moves less than half of the frames beside it.
+    const auto first = std::find_if(motion.begin(), motion.end(), [](float m) { return m > 1e-5f; });
+    ASSERT_NE(first, motion.end());
+    for (auto it = first; it != first + 120; ++it) {
+        EXPECT_GT(*it, 1e-5f) << "frame " << (it - motion.begin()) << " stands still";
+        if (it != first && it + 1 != motion.end()) {
+            EXPECT_GT(*it, 0.5f * std::min(*(it - 1), *(it + 1))) << "frame " << (it - motion.begin()) << " hitches";
+        }
+    }
+}
+
+TEST_F(CameraRig, TheViewLeadsTheChampionAlongItsHeadingOnlyDuringARun) {
+    rig->lookAhead = 3.0f;
+    rig->useSmooth = false;
+    rig->SetPosition(Node(0, 0));
+    champion->direction = Direction::up;
+    pm->playSceneState = PlaySceneState::main;
+    StepSeconds(app, 2.0);
+    EXPECT_NEAR(glm::length(rig->DrawnPosition() - champion->transform().position()), 0.0f, 1e-3f) << "the title looks at the champion";
+    pm->playSceneState = PlaySceneState::play;
+    StepSeconds(app, 3.0);
+    const glm::vec3 lead = rig->DrawnPosition() - champion->transform().position();
+    EXPECT_NEAR(lead.z, 3.0f, 0.05f);
+    EXPECT_NEAR(lead.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(rig->pivot->transform.position() - rig->transform().position() - lead), 0.0f, 1e-3f)
+        << "the pivot carries the camera to the lead; the rig itself stays on the champion";
+}
+
 TEST_F(CameraRig, ADeadChampionIsNoLongerFollowed) {
     rig->SetPosition(Node(0, 0));
     champion->isDead = true;
     champion->transform().SetPosition(glm::vec3(3.5f, -2.0f, 0.5f));
     StepSeconds(app, 0.5f);
     EXPECT_FLOAT_EQ(rig->transform().position().x, 0.5f);
+}
+
+TEST_F(CameraRig, AfterADeathTheRigStaysAndTheViewGlidesToTheDeathLead) {
+    rig->lookAhead = 3.0f;
+    rig->deathLead = glm::vec3(-1.5f, 0.0f, -1.0f);
+    rig->SetPosition(Node(0, 0));
+    champion->direction = Direction::right;
+    pm->playSceneState = PlaySceneState::play;
+    StepSeconds(app, 3.0);
+    champion->isDead = true;
+    champion->transform().SetPosition(glm::vec3(0.5f, -6.0f, 0.5f));  // the fall
+    const glm::vec3 rigAtDeath = rig->transform().position();
+    StepSeconds(app, 3.0);
+    EXPECT_EQ(rig->transform().position(), rigAtDeath);
+    const glm::vec3 lead = rig->DrawnPosition() - rigAtDeath;
+    EXPECT_NEAR(lead.x, -1.5f, 0.05f);
+    EXPECT_NEAR(lead.z, -1.0f, 0.05f);
 }
 
 TEST_F(CameraRig, ANewZoomTakesOverAndReachesItsEndExactly) {

@@ -14,6 +14,7 @@
 #include "platform/physics/TriggerVolume.h"
 #include "platform/template/ComponentRegistry.h"
 #include "platform/template/TemplateLibrary.h"
+#include "ui/ChampionPreview.h"
 
 namespace tw::test {
 namespace {
@@ -85,6 +86,34 @@ protected:
 TEST_F(ChampionContent, TheTemplatesLoadCleanly) {
     EXPECT_EQ(library->problems(), 0u);
     EXPECT_GE(catalogue.size(), 20u);
+}
+
+// The menus show each champion through a preview of its own: the same figure, turned to face
+// the stage cameras, re-skinned by the three looks and scaled by the focus.
+TEST_F(ChampionContent, EveryChampionHasAPreviewOfItsOwnFigure) {
+    RegisterComponentType<ChampionPreview>("ChampionPreview");
+    TemplateLibrary previews(app);
+    previews.LoadFolder("templates/previews");
+    EXPECT_EQ(previews.problems(), 0u);
+    std::map<std::string, const ChampionPreview*> byId;
+    for (const std::string& name : previews.Names())
+        if (const auto* p = previews.Get(name)->GetComponent<ChampionPreview>(); p && !p->championId.empty())
+            byId[p->championId] = p;
+    for (const ChampionModel& row : catalogue) {
+        SCOPED_TRACE(row.championId);
+        ASSERT_TRUE(byId.count(row.championId));
+        const ChampionPreview& preview = *byId[row.championId];
+        ASSERT_TRUE(preview.body);
+        EXPECT_NEAR(std::abs(preview.body->transform.localEulerAngles().y), 180.0f, 0.01f);
+        ASSERT_EQ(preview.championRenderer.size(), 1u);
+        ASSERT_TRUE(preview.championRenderer[0]);
+        const auto* figure = TemplateOf(row.championId)->GetComponent<ChampionComponent>();
+        EXPECT_EQ(preview.championRenderer[0]->mesh, figure->bodyRenderer[0]->mesh);
+        for (const std::string& look : {preview.haveMaterial, preview.notHaveMaterial, preview.hiddenMaterial})
+            EXPECT_FALSE(look.empty());
+        ASSERT_TRUE(preview.animator);
+        EXPECT_FALSE(preview.animator->controller.empty());
+    }
 }
 
 TEST_F(ChampionContent, EveryChampionHasAFigureOfTheRightSizeAndKnownSounds) {

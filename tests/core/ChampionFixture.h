@@ -27,7 +27,7 @@
 #include "platform/ui/Slider.h"
 #include "services/AchievementManager.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/ObtainPanel.h"

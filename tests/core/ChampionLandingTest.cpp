@@ -71,7 +71,9 @@ TEST_F(Landing, AFallOnADeadChampionStillDropsTheTombstoneButHurtsNoMore) {
     StepFrames(app, 2);
 
     EXPECT_EQ(champion->currentHp, 0);
-    EXPECT_EQ(Tombstones().size(), stones + 1);
+    // One stone stands at a time: the fall's, where the path would have gone on.
+    EXPECT_EQ(stones, 1u);
+    EXPECT_EQ(Tombstones(), std::vector<Node>{Node(2, 0)});
 }
 
 // --- score -----------------------------------------------------------------------------
@@ -483,12 +485,15 @@ INSTANTIATE_TEST_SUITE_P(Champion, Pace,
                                            PaceCase{"Slip", MoveType::slip, 0.12f}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-TEST_F(Landing, ATurnChangesTheHeadingOnlyWhenItEnds) {
+// The heading is the new one as soon as the turn starts; the body turns over the whole move.
+TEST_F(Landing, ATurnChangesTheHeadingWhenItStartsAndTheBodyFollows) {
     champion->RotateChampion(Direction::right, Direction::up, champion->championMoveDuration());
     EXPECT_TRUE(champion->isRotating);
-    EXPECT_EQ(champion->direction, Direction::right);
+    EXPECT_EQ(champion->direction, Direction::up);
     StepFrames(app, 5);
-    EXPECT_EQ(champion->direction, Direction::right);
+    EXPECT_TRUE(champion->isRotating);
+    EXPECT_LT(std::abs(glm::dot(champion->body->transform.rotation(), DirectionRotation(Direction::up))), 0.9999f)
+        << "still turning";
     StepFrames(app, 10);
     EXPECT_EQ(champion->direction, Direction::up);
     EXPECT_FALSE(champion->isRotating);

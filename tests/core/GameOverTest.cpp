@@ -6,6 +6,7 @@
 #include "path/TombstoneComponent.h"
 #include "platform/scene/Math.h"
 #include "platform/runner/ScriptedWorld.h"
+#include "data/DBManager.h"
 #include "services/AdsManager.h"
 
 namespace tw::test {
@@ -263,6 +264,124 @@ TEST_F(GameOverScene, AContinueHidesThePanelBringsTheControlsBackAndRightsTheCam
     EXPECT_NEAR(std::abs(glm::dot(rig->pivot->transform.rotation(), kIdentity)), 1.0f, 1e-5f);
 }
 
+// --- the offers: coin doubling and continuing for coins ----------------------------------
+
+// The game-over scene over a real player database, with the offer widgets of the panel.
+class GameOverOffers : public GameOverScene {
+protected:
+    void SetUp() override {
+        GameOverScene::SetUp();
+        db = app.CreateObject("DBManager")->AddComponent<DBManager>();
+        const SequenceHandle startup = db->StartSequence(db->InitDBManager());
+        for (int i = 0; i < 600 && db->IsRunning(startup); ++i) StepFrames(app, 1);
+        ASSERT_TRUE(db->IsReady());
+        player->InitPlayerManager();
+        panel->label_coindouble = app.CreateObject("label_coindouble");
+        panel->text_coindouble = app.CreateObject("text_coindouble")->AddComponent<Text>();
+        panel->button_coindouble = app.CreateObject("button_coindouble")->AddComponent<Button>();
+        panel->label_gift = app.CreateObject("label_gift");
+        panel->button_gift = app.CreateObject("button_gift")->AddComponent<Button>();
+        panel->text_gifttime = app.CreateObject("text_gifttime")->AddComponent<Text>();
+        panel->text_gotcha = app.CreateObject("text_gotcha")->AddComponent<Text>();
+        app.log().TakeNew();
+    }
+    DBManager* db = nullptr;
+};
+
+struct DoubleCase {
+    const char* name;
+    int addCoin;
+    int addGem;
+    bool advertReady;
+    bool watchTicketAds;
+    bool offered;      // the coin-double label is shown (else the gift label takes its place)
+    const char* text;  // the offer's text when offered
+};
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.name; }
+
+class CoinDoubleOffer : public GameOverOffers, public ::testing::WithParamInterface<DoubleCase> {};
+
+TEST_P(CoinDoubleOffer, NeedsTenCoinsAndAnAdvertAndNamesTheRunsTakings) {
+    const DoubleCase& c = GetParam();
+    pm->addCoin = c.addCoin;
+    pm->addGem = c.addGem;
+    panel->watchTicketAds = c.watchTicketAds;
+    adverts->SetReady(c.advertReady);
+    panel->button_coindouble->gameObject().SetActive(false);
+    panel->InitLabels();
+    EXPECT_EQ(panel->label_coindouble->activeSelf(), c.offered);
+    EXPECT_EQ(panel->label_gift->activeSelf(), !c.offered) << "the two share one place";
+    EXPECT_EQ(panel->label_ticket->activeSelf(), c.watchTicketAds);
+    EXPECT_TRUE(panel->button_coindouble->gameObject().activeSelf()) << "made visible again at every game over";
+    EXPECT_EQ(panel->text_coindouble->text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CoinDoubleOffer,
+    ::testing::Values(DoubleCase{"NineCoins", 9, 0, true, false, false, ""},
+                      DoubleCase{"TenCoins", 10, 0, true, false, true, "Doubled with Ads\n<size=44>(+10 Coin)</size>"},
+                      DoubleCase{"CoinsAndGems", 25, 2, true, false, true,
+                                 "Doubled with Ads\n<size=44>(+25 Coin, +2 Gem)</size>"},
+                      DoubleCase{"NoAdvert", 10, 0, false, false, false, ""},
+                      // The ticket note hides the offer (its text is still written) and the gift
+                      // offer takes its place.
+                      DoubleCase{"AfterTheTicketAdvert", 10, 0, true, true, false,
+                                 "Doubled with Ads\n<size=44>(+10 Coin)</size>"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+struct ResultCase {
+    const char* name;
+    AdvertResult result;
+    bool paid;
+    const char* log;
+};
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+
+class CoinDoubleAdvert : public GameOverOffers, public ::testing::WithParamInterface<ResultCase> {};
+
+// A finished advert pays the run's coins once more (not its gems) and takes the offer away.
+TEST_P(CoinDoubleAdvert, OnlyAFinishedAdvertPaysTheCoinsAgain) {
+    const ResultCase& c = GetParam();
+    player->SetPlayerCoinToDB(40);
+    player->SetPlayerGemToDB(3);
+    pm->addCoin = 12;
+    pm->addGem = 2;
+    adverts->result = c.result;
+    panel->text_coindouble->text = "offer";
+    Sounds();
+    panel->OnCoinDoubleButtonClick();
+    StepSeconds(app, 1.0);
+    EXPECT_TRUE(Logged(c.log)) << c.log;
+    EXPECT_EQ(player->GetPlayerCoinFromDB(), c.paid ? 52 : 40);
+    EXPECT_EQ(player->GetPlayerGemFromDB(), 3);
+    EXPECT_EQ(panel->text_coindouble->text, c.paid ? "You've got 12 coin! " : "offer");
+    EXPECT_EQ(Has(Sounds(), "coin2"), c.paid);
+    EXPECT_EQ(panel->button_coindouble->gameObject().activeSelf(), !c.paid);
+    EXPECT_EQ(coinText->text, c.paid ? "52" : coinText->text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, CoinDoubleAdvert,
+    ::testing::Values(ResultCase{"Finished", AdvertResult::finished, true, "CoinDoubleWithAdsCallBack : ad finished"},
+                      ResultCase{"Skipped", AdvertResult::skipped, false, "CoinDoubleWithAdsCallBack : skipped"},
+                      ResultCase{"Failed", AdvertResult::failed, false, "CoinDoubleWithAdsCallBack : failed"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(GameOverOffers, AContinueForCoinsNeedsTheWholePrice) {
+    pm->playSceneState = PlaySceneState::gameover;
+    player->SetPlayerCoinToDB(99);
+    panel->OnContinueButtonClick(ContinueType::coin);
+    EXPECT_TRUE(Logged("not enough coin"));
+    EXPECT_EQ(player->GetPlayerCoinFromDB(), 99);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::gameover);
+
+    player->SetPlayerCoinToDB(100);
+    panel->OnContinueButtonClick(ContinueType::coin);
+    EXPECT_EQ(player->GetPlayerCoinFromDB(), 0);
+    EXPECT_EQ(pm->playSceneState, PlaySceneState::ready);
+    EXPECT_EQ(coinText->text, "0");
+}
+
 // --- tombstones -----------------------------------------------------------------------
 
 TEST_F(GameOverScene, TheTombstoneStandsOnItsCellAndDropsAfterItsDelay) {
@@ -305,23 +424,23 @@ TEST_F(GameOverScene, TheDropGoesToTheAnimatorTheTombstoneNames) {
     EXPECT_FALSE(dropped->GetComponent<Animator>()->IsTriggerSet("drop"));
 }
 
-TEST_F(GameOverScene, ANewerTombstoneStopsTheOlderDropAndOnlyTheNewerGoesAtReset) {
+// One stone stands at a time: a second death in a run (after a continue) takes the first
+// away, so no stone of an old run is left on a later run's path.
+TEST_F(GameOverScene, ANewerTombstoneTakesTheOlderAwayAndAResetLeavesNone) {
     pm->MakeTombstone(Node(3, 0), 1.0f);
-    GameObject* older = pm->tombstone.Get();
+    const Ref<GameObject> older = pm->tombstone;
     StepSeconds(app, 0.2);
     pm->MakeTombstone(Node(5, 0), 0.0f);
     GameObject* newer = pm->tombstone.Get();
-    ASSERT_NE(older, newer);
+    ASSERT_NE(older.Get(), newer);
     StepSeconds(app, 1.5);
-    EXPECT_FALSE(older->GetComponent<Animator>()->IsTriggerSet("drop")) << "its sequence was stopped";
+    EXPECT_FALSE(older) << "the older stone is gone";
     EXPECT_TRUE(newer->GetComponent<Animator>()->IsTriggerSet("drop"));
-    EXPECT_EQ(StoneObjects().size(), 2u) << "a newer stone does not take the older away";
+    EXPECT_EQ(StoneObjects(), std::vector<GameObject*>{newer});
 
     pm->ResetGame();
     StepFrames(app, 1);
-    const std::vector<GameObject*> left = StoneObjects();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0], older);
+    EXPECT_TRUE(StoneObjects().empty());
     EXPECT_FALSE(pm->tombstone);
 }
 

@@ -106,13 +106,17 @@ TEST_F(RunController, GetNextNodeFollowsTheHeading) {
     }
 }
 
-TEST_F(RunController, AnActionLeftOverAfterDeathSwitchesBackToPlayAndIsDropped) {
+// A dead champion takes no action: the game-over screen keeps its state (so the timer stays
+// stopped and the back key still quits).
+TEST_F(RunController, AnActionLeftOverAfterDeathIsDroppedAndTheGameOverStays) {
     pm->isStarted = true;
     champion->isDead = true;
-    pm->playSceneState = PlaySceneState::gameover;
-    pm->PlayerAction(PlayerInput::step);
-    EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
-    EXPECT_FALSE(champion->isMoving);
+    for (PlaySceneState s : {PlaySceneState::gameover, PlaySceneState::play}) {
+        pm->playSceneState = s;
+        pm->PlayerAction(PlayerInput::step);
+        EXPECT_EQ(pm->playSceneState, s);
+        EXPECT_FALSE(champion->isMoving);
+    }
 }
 
 TEST_F(RunController, RunTimerCountsOnlyWhilePlaying) {
@@ -262,27 +266,30 @@ protected:
     void SetUp() override {
         RunController::SetUp();
         pm->championPanel = app.CreateObject("ChampionPanel")->AddComponent<ChampionPanel>();
-        pm->gotchaPanel = app.CreateObject("GachaPanel")->AddComponent<GachaPanel>();
+        pm->gotchaPanel = app.CreateObject("GotchaPanel")->AddComponent<GotchaPanel>();
         pm->settingPanel = app.CreateObject("SettingPanel")->AddComponent<SettingPanel>();
         pm->obtainPanel = app.CreateObject("ObtainPanel")->AddComponent<ObtainPanel>();
-        for (MenuPanelBase* panel : Panels()) {
-            panel->from = PlaySceneState::gameover;
-            panel->animator = panel->gameObject().AddComponent<Animator>();
-        }
         pm->settingPanel->from = PlaySceneState::gameover;
         pm->settingPanel->animator = pm->settingPanel->gameObject().AddComponent<Animator>();
+        pm->gotchaPanel->from = PlaySceneState::gameover;
+        pm->gotchaPanel->animator = pm->gotchaPanel->gameObject().AddComponent<Animator>();
+        pm->championPanel->from = PlaySceneState::gameover;
+        pm->championPanel->animator = pm->championPanel->gameObject().AddComponent<Animator>();
+        pm->obtainPanel->from = PlaySceneState::gacha;
+        pm->obtainPanel->animator = pm->obtainPanel->gameObject().AddComponent<Animator>();
     }
-    std::vector<MenuPanelBase*> Panels() {
-        return {pm->championPanel.Get(), pm->gotchaPanel.Get(), pm->obtainPanel.Get()};
-    }
-    // The panel whose own state this is, or null.
-    MenuPanelBase* PanelOf(PlaySceneState s) {
-        switch (s) {
-            case PlaySceneState::champion: return pm->championPanel.Get();
-            case PlaySceneState::gacha: return pm->gotchaPanel.Get();
-            case PlaySceneState::obtain: return pm->obtainPanel.Get();
-            default: return nullptr;
-        }
+    // Each panel's state, its animator, the trigger that closes it and the state it leaves.
+    struct Closing {
+        PlaySceneState state;
+        Animator* animator;
+        const char* trigger;
+        PlaySceneState after;
+    };
+    std::vector<Closing> Closings() {
+        return {{PlaySceneState::champion, pm->championPanel->animator.Get(), "fadeout", PlaySceneState::main},
+                {PlaySceneState::gacha, pm->gotchaPanel->animator.Get(), "fadeout", PlaySceneState::gameover},
+                {PlaySceneState::setting, pm->settingPanel->animator.Get(), "fadeout", PlaySceneState::gameover},
+                {PlaySceneState::obtain, pm->obtainPanel->animator.Get(), "fadeout", PlaySceneState::gameover}};
     }
 };
 
@@ -296,13 +303,12 @@ TEST_P(BackKey, PausesARunClosesTheOpenPanelOrQuits) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "BACK!"), lines.end());
     EXPECT_EQ(app.quitRequested(), c.quits);
 
-    MenuPanelBase* open = PanelOf(c.state);
-    for (MenuPanelBase* panel : Panels())
-        EXPECT_EQ(panel->animator->IsTriggerSet("slideout"), panel == open) << panel->gameObject().name;
-    const bool settings = c.state == PlaySceneState::setting;
-    EXPECT_EQ(pm->settingPanel->animator->IsTriggerSet("fadeout"), settings);
     PlaySceneState expected = c.state;
-    if (open || settings) expected = PlaySceneState::gameover;  // back to where it was opened from
+    for (const Closing& panel : Closings()) {
+        const bool open = panel.state == c.state;
+        EXPECT_EQ(panel.animator->IsTriggerSet(panel.trigger), open) << ToString(panel.state);
+        if (open) expected = panel.after;  // back to where it was opened from
+    }
     if (c.state == PlaySceneState::play) expected = PlaySceneState::pause;
     EXPECT_EQ(pm->playSceneState, expected);
 }

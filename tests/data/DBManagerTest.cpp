@@ -321,7 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
                              WriteBytes(f.playerDB(), std::string_view(bytes).substr(0, bytes.size() / 2 + 100));
                          }},
         BrokenPlayerFile{"Empty", [](const DataFolders& f) { WriteBytes(f.playerDB(), ""); }},
-        BrokenPlayerFile{"MissingTable", [](const DataFolders& f) { Execute(f.playerDB(), "DROP TABLE achievement"); }},
+        BrokenPlayerFile{"NoTableOfTheGame",
+                         [](const DataFolders& f) {
+                             Execute(f.playerDB(),
+                                     "DROP TABLE player; DROP TABLE champion; DROP TABLE achievement; DROP TABLE dbpatch;"
+                                     "CREATE TABLE other (x)");
+                         }},
         BrokenPlayerFile{"MissingColumn",
                          [](const DataFolders& f) {
                              Execute(f.playerDB(), "DROP TABLE champion; CREATE TABLE champion (championId TEXT)");

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -27,6 +28,28 @@ TEST(RunnerTest, ReadyReachesThePlaySceneAndDumpsEveryField) {
                               "shares", "urls", "rects", "view"})
         EXPECT_TRUE(d.contains(field)) << field;
     EXPECT_EQ(d["files"], json({{"deathcam", false}, {"sharecam", false}}));
+}
+
+// `ready` hands over a play scene that has started: the lead-in path, the champion and the
+// title's texts are in the first dump, whose log goes back to the very start of the process.
+TEST(RunnerTest, ReadyWaitsForThePlaySceneToStartAndTheLogHoldsEveryLine) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("ready\ndump\n", tmp.path());
+    ASSERT_EQ(r.status, 0);
+    const auto dumps = r.Dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    const json& d = dumps[0];
+    EXPECT_EQ(d["state"], "main");
+    EXPECT_EQ(d["path"]["blocks"].size(), 15u);
+    EXPECT_EQ(d["champion"]["origin"], json::parse("[0, 0]"));
+    EXPECT_TRUE(d["texts"]["MainPanel.text_bestscore"].is_string());
+    const json& log = d["log"];
+    for (const char* line : {"GameManager.InitGameManager()", "DBManager.InitDBManager()", "filename: "}) {
+        const bool found = std::any_of(log.begin(), log.end(), [line](const json& l) {
+            return l.get<std::string>().starts_with(line);
+        });
+        EXPECT_TRUE(found) << line;
+    }
 }
 
 TEST(RunnerTest, FramesAndWaitCountSixtyFramesASecond) {
@@ -69,10 +92,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
                                            ScriptErrorCase{"click nodot", "malformed widget"},
                                            ScriptErrorCase{"ads result maybe", "unknown result"},
                                            ScriptErrorCase{"clock 5", "clock without +"},
-                                           ScriptErrorCase{"pointer down 1", "missing coordinate"}),
-                         [](const ::testing::TestParamInfo<ScriptErrorCase>& info) {
+                                           ScriptErrorCase{"pointer down 1", "missing coordinate"},
+                                           ScriptErrorCase{"key \xff", "not UTF-8"},
+                                           ScriptErrorCase{"\xc0\xaf", "overlong UTF-8"},
+                                           ScriptErrorCase{"\xed\xa0\x80", "UTF-8 surrogate"},
+                                           ScriptErrorCase{"frames 216001", "frames beyond an hour"},
+                                           ScriptErrorCase{"wait 3600.02", "wait beyond an hour"},
+                                           ScriptErrorCase{"clock +3155760001", "clock beyond a hundred years"},
+                                           ScriptErrorCase{"frames 0x10", "hexadecimal frames"},
+                                           ScriptErrorCase{"wait 0x1p3", "hexadecimal seconds"},
+                                           ScriptErrorCase{"clock +0x10", "hexadecimal clock"}),
+                         [](const ::testing::TestParamInfo<ScriptErrorCase>& testCase) {
                              std::string name;
-                             for (const char c : std::string(info.param.about))
+                             for (const char c : std::string(testCase.param.about))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });

@@ -100,7 +100,7 @@ TEST_F(PathContentTest, EveryCatalogueThemeHasACompleteBlockSet) {
     for (const std::string& id : wanted) EXPECT_TRUE(shipped.count(id)) << "no theme file for " << id;
 
     const std::set<TerrainGid> laid{TerrainGid::empty, TerrainGid::dirt, TerrainGid::water, TerrainGid::ice,
-                                    TerrainGid::magma, TerrainGid::turn};
+                                    TerrainGid::magma, TerrainGid::turn, TerrainGid::finish};
     for (const Theme* theme : themes) {
         SCOPED_TRACE(theme->themeId);
         std::multiset<TerrainGid> terrains;
@@ -338,7 +338,7 @@ TEST_F(PathContentTest, BlockSetFollowsTheLastChampionsTheme) {
     GameManager::SetLastPlayChampion("sorceress");
     prefabs->InitBlockPrefab();
     for (TerrainGid g : {TerrainGid::empty, TerrainGid::dirt, TerrainGid::water, TerrainGid::ice, TerrainGid::magma,
-                         TerrainGid::turn})
+                         TerrainGid::turn, TerrainGid::finish})
         EXPECT_EQ(blockNamed(g), "snow_block_" + std::string(ToString(g)));
 
     // Another champion of the same theme keeps the very same templates.
@@ -356,7 +356,7 @@ TEST_F(PathContentTest, BlockSetFollowsTheLastChampionsTheme) {
     GameManager::SetLastPlayChampion("nobody");
     prefabs->InitBlockPrefab();
     EXPECT_EQ(blockNamed(TerrainGid::ice), "forest_block_ice");
-    EXPECT_EQ(prefabs->blocks.size(), 6u);
+    EXPECT_EQ(prefabs->blocks.size(), 7u);
 }
 
 TEST(ThemeFile, ProblemsNameTheFile) {

@@ -7,7 +7,7 @@
 #include "path/NewPathManager.h"
 #include "services/AchievementManager.h"
 #include "ui/ChampionPanel.h"
-#include "ui/GachaPanel.h"
+#include "ui/GotchaPanel.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/ObtainPanel.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/ChampionSetup.h"
 #include "path/LabelComponent.h"
@@ -22,6 +23,8 @@ constexpr double kTell = 0.35;
 
 bool IsRed(const Color& c) { return c.r >= 0.3f && c.r >= 2.0f * std::max(c.g, c.b); }
 bool IsDark(const Color& c) { return c.r < 0.05f && c.g < 0.05f && c.b < 0.05f; }
+// A warning of its own, told apart from the red of a live strike: orange to yellow.
+bool IsAmber(const Color& c) { return c.r >= 0.3f && c.g >= 0.3f * c.r && c.g <= 0.8f * c.r && c.b <= 0.25f * c.r; }
 
 class TrapContent : public HazardContent {
 protected:
@@ -64,12 +67,13 @@ protected:
             return std::abs(a.time - time) < std::abs(b.time - time);
         });
     }
-    // Every strike came after a red glow lasting at least kTell.
-    static void ExpectToldBeforeEachStrike(const std::vector<Sample>& samples, const std::vector<double>& strikes) {
+    // Every strike came after a glow (red unless said otherwise) lasting at least kTell.
+    static void ExpectToldBeforeEachStrike(const std::vector<Sample>& samples, const std::vector<double>& strikes,
+                                           bool (*told)(const Color&) = IsRed) {
         for (double t : strikes) {
             if (t - kTell < samples.front().time) continue;
-            EXPECT_TRUE(IsRed(At(samples, t - kTell).tell)) << "tell " << kTell << " s before the strike at " << t;
-            EXPECT_TRUE(IsRed(At(samples, t - 0.05).tell)) << "tell just before the strike at " << t;
+            EXPECT_TRUE(told(At(samples, t - kTell).tell)) << "tell " << kTell << " s before the strike at " << t;
+            EXPECT_TRUE(told(At(samples, t - 0.05).tell)) << "tell just before the strike at " << t;
         }
     }
     static MeshRenderer* RendererAt(TrapComponent& trap, const char* path) {
@@ -137,11 +141,19 @@ TEST_F(TrapContent, MachinesStopArrowsAndFloorTrapsLetThemPass) {
         EXPECT_TRUE(prefabs->GetTrapPrefab(gid)->gameObject().GetComponentsInChildren<TriggerVolume>(true).empty());
 }
 
-TEST_F(TrapContent, ThornsRiseEveryThreeSecondsAfterARedTell) {
+// The warning is the plate's amber; the spikes themselves are red for as long as they are up
+// and can hurt, so the two never look alike and live spikes never look safe.
+TEST_F(TrapContent, ThornsRiseEveryThreeSecondsAfterAnAmberWarningAndStayRedWhileUp) {
     TrapComponent* thorns = PlaceTrap(TrapGid::thornfloor, Node(2, 0), Direction::right);
     GameObject* spikes = thorns->gameObject().Find("spikes");
+    MeshRenderer* spikeLook = RendererAt(*thorns, "spikes");
+    ASSERT_NE(spikeLook, nullptr);
     StandOn(Node(2, 0));
-    const auto samples = Watch(7.0, RendererAt(*thorns, "spikes"), [&] { return thorns->isThornUp; });
+    std::vector<std::pair<double, Color>> spikeColours;
+    const auto samples = Watch(7.0, RendererAt(*thorns, "plate"), [&] {
+        if (thorns->isThornUp) spikeColours.emplace_back(Time::time(), spikeLook->color);
+        return thorns->isThornUp;
+    });
 
     std::vector<double> rises, falls;
     for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -154,8 +166,10 @@ TEST_F(TrapContent, ThornsRiseEveryThreeSecondsAfterARedTell) {
     EXPECT_NEAR(falls[0] - rises[0], 0.9, 0.05) << "up long enough to be a threat, short enough to pass";
     // Rising onto the champion hurts it, once per rise.
     EXPECT_EQ(StrikeTimes(samples), rises);
-    ExpectToldBeforeEachStrike(samples, rises);
+    ExpectToldBeforeEachStrike(samples, rises, IsAmber);
     EXPECT_TRUE(IsDark(At(samples, rises[0] - 1.0).tell)) << "no glow while resting";
+    ASSERT_FALSE(spikeColours.empty());
+    for (const auto& [time, colour] : spikeColours) EXPECT_TRUE(IsRed(colour)) << "spikes up and not red at " << time;
 
     // Up, the spikes stand out of the plate; down, they are hidden in the block.
     StepSeconds(app, 3.0 - std::fmod(Time::time() - rises[0], 3.0) + 0.3);

@@ -204,6 +204,19 @@ TEST_F(SceneTest, SceneLoadAtEndOfFrameKeepsPersistentObjects) {
     EXPECT_EQ(app.activeScene().name(), "play");
 }
 
+// A window does not draw a scene that has not run a frame yet.
+TEST_F(SceneTest, TheFrameThatLoadsASceneSaysSoAndTheNextOneDoesNot) {
+    app.RegisterScene("play", [&] { app.CreateObject("fresh"); });
+    test::StepFrames(app, 1);
+    EXPECT_FALSE(app.sceneLoadedThisFrame());
+    app.Post([&] { app.LoadScene("play"); });  // inside the next frame, so it loads at its end
+    test::StepFrames(app, 1);
+    EXPECT_TRUE(app.sceneLoadedThisFrame());
+    EXPECT_EQ(app.activeScene().name(), "play");
+    test::StepFrames(app, 1);
+    EXPECT_FALSE(app.sceneLoadedThisFrame());
+}
+
 TEST_F(SceneTest, SetParentKeepsWorldPositionWhenAsked) {
     GameObject* p = app.CreateObject("p");
     p->transform.localPosition = {10, 0, 0};

@@ -1,5 +1,7 @@
 // Floating labels over the champion: placed once at the camera's picture of a point of the
 // world, and gone after their lifetime.
+#include <algorithm>
+
 #include "core/ChampionFixture.h"
 #include "platform/graphics/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -64,6 +66,32 @@ TEST_F(FloatingLabel, ALabelOverAnObjectStartsWhereTheObjectIsNow) {
     ASSERT_EQ(Labels().size(), 1u);
     EXPECT_NEAR(Where(Labels()[0]).x, seen.x, 1e-3f);
     EXPECT_NEAR(Where(Labels()[0]).y, seen.y + 40.0f, 1e-3f);
+}
+
+TEST_F(FloatingLabel, TextsOfOneMomentStandClearOfEachOtherAndAFarOneStaysLow) {
+    GameObject* prefab = ui->canvasHudPrefab.Get();
+    prefab->GetComponent<RectTransform>()->sizeDelta = {260.0f, 80.0f};
+    GameObject* lane = app.CreateObject("lane", prefab);
+    prefab->GetComponent<CanvasHud>()->lane = lane->AddComponent<RectTransform>();
+
+    const glm::vec3 cell(2.5f, 0.0f, 0.5f);
+    for (const char* text : {"-3", "+1", "+5"})
+        ui->MakeCanvasMessageHud(cell, text, glm::vec3(0.0f), Color::White(), Color::Black());
+    ui->MakeCanvasMessageHud(cell + glm::vec3(8.0f, 0.0f, 0.0f), "+1", glm::vec3(0.0f), Color::White(), Color::Black());
+    const std::vector<CanvasHud*> labels = Labels();
+    ASSERT_EQ(labels.size(), 4u);
+    std::vector<float> lifts;
+    for (const CanvasHud* label : labels) {
+        ASSERT_TRUE(label->lane);
+        lifts.push_back(label->lane->anchoredPosition.y);
+    }
+    std::vector<float> near(lifts.begin(), lifts.begin() + 3);
+    std::sort(near.begin(), near.end());
+    EXPECT_FLOAT_EQ(near[0], 0.0f);
+    for (std::size_t i = 1; i < near.size(); ++i) EXPECT_GE(near[i] - near[i - 1], 0.7f * 80.0f - 1e-3f);
+    EXPECT_FLOAT_EQ(lifts[3], 0.0f) << "a label far from the others keeps its place";
+    // The labels themselves still stand on the point.
+    EXPECT_EQ(Where(labels[0]), Where(labels[1]));
 }
 
 TEST_F(FloatingLabel, LivesAsLongAsItsTemplateSays) {

@@ -56,6 +56,15 @@ TEST(GameOverTextTest, GachaOfferNeedsMoreThanThePrice) {
     EXPECT_EQ(GachaOfferText(150, 200), "Gacha Box\n<size=44>(50 Coin To Go)</size>");
 }
 
+// Ten seconds a map; each whole second to spare is worth ten points.
+TEST(GameOverTextTest, ACampaignClearedInTimeEarnsABonus) {
+    EXPECT_EQ(ClearBonus(5, 31.5f), 180);
+    EXPECT_EQ(ClearBonus(5, 49.9f), 0);
+    EXPECT_EQ(ClearBonus(5, 50.0f), 0);
+    EXPECT_EQ(ClearBonus(5, 75.0f), 0) << "a slow clear earns nothing, never a penalty";
+    EXPECT_EQ(ClearBonus(0, 0.0f), 0);
+}
+
 TEST(GameOverTextTest, GiftCountsDownInWholeMinutes) {
     EXPECT_EQ(GiftTimeText(0, 3600), "Gift with Ads\n<size=44>(60 Minute Left)</size>");
     EXPECT_EQ(GiftTimeText(59 * 60 + 30, 3600), "Gift with Ads\n<size=44>(1 Minute Left)</size>");

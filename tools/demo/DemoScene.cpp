@@ -302,7 +302,7 @@ void SetFigureModel(const std::string& assetPath) { FigureModel() = assetPath; }
 void RegisterDemoScene(App& app) {
     InstallUi(app);
     // The close-up carries a caption, the way the game's death picture does.
-    SetCameraUiSource([](const Camera& camera, glm::ivec2 size) {
+    SetCameraUiSource("demo", [](const Camera& camera, glm::ivec2 size) {
         UiDrawList list;
         if (camera.gameObject().name != "Preview Camera") return list;
         UiDrawItem caption;

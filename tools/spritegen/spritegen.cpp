@@ -331,6 +331,16 @@ std::vector<Sprite> Sprites() {
     s.push_back({"icon_mail", 128,
                  {{Union({Ring(Box(mid, {46, 32}, 8), 6), Segment({24, 40}, {64, 70}, 6), Segment({104, 40}, {64, 70}, 6)}),
                    kWhite}}});
+    // The champion cards: a champion's speed, a champion that cannot be had yet, and the
+    // roll of the dice that picks a random champion for each run.
+    s.push_back({"icon_speed", 128, {{Grow(Polygon({{78, 8}, {30, 72}, {60, 72}, {48, 120}, {98, 50}, {68, 50}}), 3), kWhite}}});
+    const Shape shackle = Intersect(Ring(Circle({64, 52}, 26), 9), HalfPlaneY(58, true));
+    const Shape legs = Union({Box({38, 62}, {9, 10}), Box({90, 62}, {9, 10})});
+    const Shape keyhole = Union({Circle({64, 80}, 9), Box({64, 94}, {4, 12}, 2)});
+    s.push_back({"icon_lock", 128, {{Union({shackle, legs, Subtract(Box({64, 88}, {40, 30}, 9), keyhole)}), kWhite}}});
+    std::vector<Shape> pips;
+    for (V p : {V{40, 40}, V{88, 40}, V{64, 64}, V{40, 88}, V{88, 88}}) pips.push_back(Circle(p, 9));
+    s.push_back({"icon_dice", 128, {{Subtract(Box(mid, {48, 48}, 16), Union(std::move(pips))), kWhite}}});
     return s;
 }
 

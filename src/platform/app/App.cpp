@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include "platform/app/DataFolder.h"
 #include "platform/random/Utils.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace tw {
 
@@ -25,11 +27,10 @@ std::string NativePlatform() {
 }
 
 std::string DefaultDataDir() {
-    namespace fs = std::filesystem;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tumblewalk").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "tumblewalk").string();
-    return (fs::temp_directory_path() / "tumblewalk").string();
+    if (auto folder = UserDataFolder()) return *folder;
+    throw std::runtime_error(
+        "cannot find a home folder for the player's data (HOME is not set and the password database has no "
+        "entry for this user); give one with --data-dir");
 }
 
 std::string DefaultAssetDir() {
@@ -46,12 +47,13 @@ std::string DefaultAssetDir() {
 }  // namespace
 
 App::App(AppConfig config) : config_(std::move(config)) {
+    // Before the app becomes current: this may stop the program.
+    if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
     assert(g_current == nullptr && "one app at a time");
     g_current = this;
     previousLog_ = DevLog::Current();
     DevLog::SetCurrent(&log_);
     if (config_.platform.empty()) config_.platform = NativePlatform();
-    if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
     if (config_.cacheDir.empty()) config_.cacheDir = (std::filesystem::path(config_.dataDir) / "cache").string();
     if (config_.assetDir.empty()) config_.assetDir = DefaultAssetDir();
     active_ = std::make_unique<Scene>("", true);
@@ -414,6 +416,7 @@ std::optional<std::string> App::DumpField(const std::string& field) {
 
 void App::Step(float unscaledDeltaTime) {
     inFrame_ = true;
+    sceneLoadedThisFrame_ = false;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = unscaledDeltaTime;
     clock_.unscaledTime += unscaledDeltaTime;
@@ -488,6 +491,7 @@ void App::FinishFrame() {
         const std::string name = *pendingScene_;
         pendingScene_.reset();
         DoLoadScene(name);
+        sceneLoadedThisFrame_ = true;
     }
 
     std::erase(components_, nullptr);
@@ -505,6 +509,12 @@ float timeScale() { return App::Current().clock().timeScale; }
 void SetTimeScale(float scale) { App::Current().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
 double time() { return App::Current().clock().time; }
 double unscaledTime() { return App::Current().clock().unscaledTime; }
+float fixedStepFraction() {
+    const Clock& c = App::Current().clock();
+    if (c.fixedDeltaTime <= 0.0f) return 1.0f;
+    const double share = (c.time - c.fixedTime) / c.fixedDeltaTime;
+    return static_cast<float>(share < 0.0 ? 0.0 : share > 1.0 ? 1.0 : share);
+}
 std::int64_t frameCount() { return App::Current().clock().frameCount; }
 }  // namespace Time
 

@@ -44,6 +44,7 @@ struct AppConfig {
     bool headless = true;
     bool dev = false;  // developer-only widgets are shown
     std::string firstScene = "startup";
+    std::string mapFile;  // --map: a section file the game starts its test mode with
 };
 
 // Desktop-side services; the defaults do nothing and report failure. Backends and the
@@ -171,6 +172,10 @@ public:
     // Hooks that run after each fixed step (trigger volumes use it).
     void AddFixedStepHook(std::function<void()> hook) { fixedStepHooks_.push_back(std::move(hook)); }
     bool inEndOfFrame() const { return inEndOfFrame_; }
+    // A scene was loaded at the end of the last frame stepped: its objects are there but have
+    // not run a frame yet (a path laid by the first frame's requests is still missing), so a
+    // window keeps showing the picture before rather than draw this one.
+    bool sceneLoadedThisFrame() const { return sceneLoadedThisFrame_; }
 
 private:
     friend class GameObject;
@@ -231,6 +236,7 @@ private:
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool inEndOfFrame_ = false;
+    bool sceneLoadedThisFrame_ = false;
     bool quitRequested_ = false;
     bool hasFocus_ = true;
 };

@@ -68,6 +68,7 @@ struct RawSection {
 
 struct RawRecipe {
     std::string kind = "effect";
+    std::string group;
     float gain = 1.0f;
     std::optional<float> peakDb;
     std::uint32_t seed = 1;
@@ -80,6 +81,7 @@ struct RawRecipe {
     template <class V>
     void Fields(V& v) {
         v("kind", kind);
+        v("group", group);
         v("gain", gain);
         v("peakDb", peakDb);
         v("seed", seed);
@@ -246,6 +248,7 @@ std::optional<SoundRecipe> ParseSoundRecipe(std::string_view jsonText, std::stri
     SoundRecipe out;
     out.name = std::move(name);
     out.gain = raw.gain;
+    out.group = raw.group;
     out.peakDb = raw.peakDb;
     out.seed = raw.seed;
     if (raw.peakDb && *raw.peakDb > 0.0f) return Refuse(error, "peakDb: must not be above 0");

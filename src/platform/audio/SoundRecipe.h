@@ -116,6 +116,7 @@ struct SoundRecipe {
 
     std::string name;
     Kind kind = Kind::effect;
+    std::string group;              // the part of the mix the sound belongs to (steps, pickups, ...)
     float gain = 1.0f;
     std::optional<float> peakDb;    // when set the rendered clip is scaled to this peak
     std::uint32_t seed = 1;         // noise is the same on every render

@@ -19,6 +19,10 @@ struct Material {
     bool useVertexColors = true;         // false: ignore the mesh's colours (flat flash looks)
     bool unlit = false;                  // colour as is, no sun or shadow
     float glossiness = 0.0f;             // 0 matte .. 1 a tight bright highlight (ice)
+    // A line round the figure's outline (drawn when its alpha is above 0), outlineWidth world
+    // units wide: it keeps a figure apart from a ground of its own colours.
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0.0f;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

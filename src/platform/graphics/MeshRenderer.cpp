@@ -55,4 +55,11 @@ void MeshRenderer::SetAllMaterials(const MaterialPtr& material) {
     for (std::size_t i = 0; i < n; ++i) SetSharedMaterial(material, i);
 }
 
+void SetMaterialOfAll(const std::vector<Ref<MeshRenderer>>& renderers, const std::string& materialName) {
+    if (materialName.empty()) return;
+    const MaterialPtr material = GetMaterial(materialName);
+    for (const Ref<MeshRenderer>& r : renderers)
+        if (MeshRenderer* renderer = r.Get()) renderer->SetAllMaterials(material);
+}
+
 }  // namespace tw

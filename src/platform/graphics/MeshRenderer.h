@@ -51,4 +51,8 @@ private:
     mutable std::uint64_t libraryGeneration_ = 0;
 };
 
+// Gives every slot of every renderer listed (empty entries skipped) the named shared
+// material; an empty name changes nothing.
+void SetMaterialOfAll(const std::vector<Ref<MeshRenderer>>& renderers, const std::string& materialName);
+
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -11,6 +12,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/log/DevLog.h"
+#include "platform/prefs/AtomicFile.h"
 
 namespace tw {
 
@@ -45,8 +47,16 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
         Log("WritePng: empty picture for " + path);
         return false;
     }
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3) == 0) {
-        Log("WritePng: cannot write " + path);
+    // Encoded in memory and written as a new file: a picture never lands through a link
+    // planted under its name, and a reader never sees half of one.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    std::string error;
+    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb, width * 3) == 0 ||
+        !WriteFileAtomically(path, png, &error)) {
+        Log("WritePng: cannot write " + path + (error.empty() ? "" : ": " + error));
         return false;
     }
     return true;

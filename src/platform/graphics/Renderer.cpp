@@ -1,5 +1,9 @@
 #include "platform/graphics/Renderer.h"
 
+#include <iterator>
+#include <map>
+#include <string>
+
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
 
@@ -8,7 +12,10 @@ namespace tw {
 namespace {
 
 Renderer* g_renderer = nullptr;
-CameraUiSource g_cameraUi;
+std::map<std::string, CameraUiSource>& CameraUiSources() {
+    static std::map<std::string, CameraUiSource> sources;
+    return sources;
+}
 
 glm::ivec2 AppScreen() {
     App* app = App::TryCurrent();
@@ -45,10 +52,19 @@ Renderer& CurrentRenderer() {
 
 void SetCurrentRenderer(Renderer* renderer) { g_renderer = renderer; }
 
-void SetCameraUiSource(CameraUiSource source) { g_cameraUi = std::move(source); }
+void SetCameraUiSource(const std::string& name, CameraUiSource source) {
+    if (source) CameraUiSources()[name] = std::move(source);
+    else CameraUiSources().erase(name);
+}
 
 UiDrawList CameraUi(const Camera& camera, glm::ivec2 pictureSize) {
-    return g_cameraUi ? g_cameraUi(camera, pictureSize) : UiDrawList{};
+    UiDrawList all;
+    for (const auto& [name, source] : CameraUiSources()) {
+        UiDrawList part = source(camera, pictureSize);
+        all.items.insert(all.items.end(), std::make_move_iterator(part.items.begin()),
+                         std::make_move_iterator(part.items.end()));
+    }
+    return all;
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 // null renderer stands in: it draws nothing, but a camera's picture comes back filled with
 // the camera's background colour, so the game's screenshot flow runs the same everywhere.
 #include <functional>
+#include <string>
 
 #include <glm/vec2.hpp>
 
@@ -43,12 +44,13 @@ private:
     Color lastBackground_ = Color::Black();
 };
 
-// UI drawn over a camera's own picture, such as the caption the death picture carries: the
-// UI layer says what, in pixels of the picture (origin bottom left). The renderer asks after
-// drawing each camera into its render texture, and for every camera picture it reads.
+// UI drawn over a camera's own picture, such as the captions the death and share pictures
+// carry: the UI layer says what, in pixels of the picture (origin bottom left). The renderer
+// asks after drawing each camera into its render texture, and for every camera picture it
+// reads. Each source has a name of its own; setting an empty source under a name removes it.
 using CameraUiSource = std::function<UiDrawList(const Camera& camera, glm::ivec2 pictureSize)>;
-void SetCameraUiSource(CameraUiSource source);
-// What the source gives for this camera; empty when no source is set.
+void SetCameraUiSource(const std::string& name, CameraUiSource source);
+// What every source gives for this camera, in the order of their names; empty when none does.
 UiDrawList CameraUi(const Camera& camera, glm::ivec2 pictureSize);
 
 // The installed renderer, or the null renderer when none is.

@@ -36,6 +36,14 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// Creates `temp` as a new file, never through a link or into a file someone else prepared.
+int CreateNewFile(const std::filesystem::path& temp) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
+    return fd;
+}
+
 }  // namespace
 
 std::filesystem::path AtomicTempPath(const std::filesystem::path& path) {
@@ -44,9 +52,10 @@ std::filesystem::path AtomicTempPath(const std::filesystem::path& path) {
     return temp;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error,
+                         const std::function<void()>& beforeReplace) {
     const std::filesystem::path temp = AtomicTempPath(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = CreateNewFile(temp);
     if (fd < 0) return Fail(error, "cannot create", temp, errno);
 
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
@@ -57,6 +66,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         ::unlink(temp.c_str());
         return Fail(error, "cannot write", temp, code);
     }
+    if (beforeReplace) beforeReplace();
+    // rename() replaces a link standing at `path` itself, never the file it points to.
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temp.c_str());

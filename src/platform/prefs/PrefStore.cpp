@@ -83,8 +83,10 @@ std::optional<PrefValue> ReadString(const json& value) {
     return value.get<std::string>();
 }
 
-// Fills `entries` from the parsed document; returns an empty string or what is wrong.
-std::string ReadEntries(const json& doc, PrefEntries& entries) {
+// Fills `entries` from the parsed document; returns an empty string or what is wrong with the
+// file as a whole. One entry that cannot be read (a value of the wrong type, a key given
+// twice) is dropped with a log line, and the others are kept.
+std::string ReadEntries(const json& doc, PrefEntries& entries, const std::filesystem::path& file) {
     if (!doc.is_object()) return "the top level is not an object";
     using Reader = std::optional<PrefValue> (*)(const json&);
     const Reader readers[] = {ReadInt, ReadFloat, ReadString};
@@ -95,8 +97,10 @@ std::string ReadEntries(const json& doc, PrefEntries& entries) {
         if (!group->is_object()) return std::string("\"") + kGroups[g] + "\" is not an object";
         for (const auto& [key, value] : group->items()) {
             std::optional<PrefValue> entry = readers[g](value);
-            if (!entry) return std::string(kGroups[g]) + "." + key + " is not " + expected[g];
-            if (!entries.emplace(key, std::move(*entry)).second) return "\"" + key + "\" appears twice";
+            std::string problem;
+            if (!entry) problem = std::string(kGroups[g]) + "." + key + " is not " + expected[g];
+            else if (!entries.emplace(key, std::move(*entry)).second) problem = "\"" + key + "\" appears twice";
+            if (!problem.empty()) Log("PrefStore: " + file.string() + ": " + problem + "; dropped that key");
         }
     }
     return {};
@@ -133,7 +137,7 @@ bool PrefStore::Load() {
     const json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) return KeepAside("it is not JSON");
     PrefEntries read;
-    const std::string problem = ReadEntries(doc, read);
+    const std::string problem = ReadEntries(doc, read, file_);
     if (!problem.empty()) return KeepAside(problem);
     entries_ = std::move(read);
     return true;

@@ -6,7 +6,8 @@
 // (an int read with GetFloat gives the float default), and a setter of another type
 // replaces the entry along with its type.
 //
-// A file that cannot be read is never overwritten: it is moved aside to
+// An entry that cannot be read (a value of the wrong type) is dropped with a developer-log
+// line and the others are kept. A file that cannot be read at all is never overwritten: it is moved aside to
 // "<file>.unreadable-YYYYMMDD-HHMMSS" (a suffix -2, -3, ... when that name is taken), one
 // developer-log line names both paths, and the store starts empty. Main thread only.
 #include <filesystem>

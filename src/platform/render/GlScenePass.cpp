@@ -35,6 +35,7 @@ uniform mat4 uLightViewProj;
 uniform vec4 uMaterialColor;
 uniform float uUseVertexColors;
 uniform float uNormalOffset;
+uniform float uExpand;         // the outline pass pushes the surface out along its normals
 
 out vec3 vNormal;
 out vec4 vColor;
@@ -48,6 +49,7 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(model) * aNormal);
+    world.xyz += n * uExpand;
     vNormal = n;
     vColor = mix(vec4(1.0), aColor, uUseVertexColors) * iTint * uMaterialColor;
     vUv = aUv;
@@ -84,6 +86,7 @@ uniform float uGloss;
 uniform float uOrtho;
 uniform vec3 uEye;
 uniform vec3 uForward;
+uniform vec4 uOutline;         // alpha above 0: the outline pass, one flat colour
 
 layout(location = 0) out vec4 fragColor;
 
@@ -101,6 +104,10 @@ float SunVisibility(vec4 shadowPos) {
 }
 
 void main() {
+    if (uOutline.a > 0.0) {
+        fragColor = vec4(uOutline.rgb, 1.0);
+        return;
+    }
     vec4 albedo = vColor * texture(uTexture, vUv);
     vec3 glow = vGlow + uMaterialGlow;
     if (uUnlit > 0.5) {
@@ -288,6 +295,25 @@ void ScenePass::DrawBatches(const std::vector<Batch>& batches, Textures* texture
     glBindVertexArray(0);
 }
 
+// Outlined materials again, pushed out along their normals with only their back faces drawn:
+// what shows of them is a band round the figure's silhouette.
+void ScenePass::DrawOutlines(const std::vector<Batch>& batches, Textures* textures) {
+    std::vector<Batch> outlined;
+    for (const Batch& b : batches)
+        if (b.item->material && b.item->material->outline.a > 0.0f && b.item->material->outlineWidth > 0.0f) outlined.push_back(b);
+    if (outlined.empty()) return;
+    glCullFace(GL_FRONT);
+    for (const Batch& b : outlined) {
+        const Material& m = *b.item->material;
+        lit_.Set("uOutline", m.outline);
+        lit_.Set("uExpand", m.outlineWidth);
+        DrawBatches({b}, textures);
+    }
+    lit_.Set("uOutline", Color{0, 0, 0, 0});
+    lit_.Set("uExpand", 0.0f);
+    glCullFace(GL_BACK);
+}
+
 bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize,
                               glm::mat4& lightViewProj, float& texelWorld) {
     const Light* sun = scene.sun;
@@ -443,6 +469,8 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     lit_.Set("uViewProj", viewProj);
     lit_.Set("uLightViewProj", lightViewProj);
     lit_.Set("uNormalOffset", texelWorld * 1.5f);
+    lit_.Set("uOutline", Color{0, 0, 0, 0});
+    lit_.Set("uExpand", 0.0f);
     lit_.Set("uTexture", 0);
     lit_.Set("uShadowMap", 1);
     lit_.Set("uShadowsOn", shadows ? 1.0f : 0.0f);
@@ -476,6 +504,7 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     DrawBatches(opaque, &textures);
+    DrawOutlines(opaque, &textures);
 
     // See-through things: after everything solid, far to near, testing depth but not writing it.
     glEnable(GL_BLEND);

@@ -51,6 +51,7 @@ private:
     void BindInstances(std::uint32_t firstInstance);
     // Without textures: the shadow pass, shapes only.
     void DrawBatches(const std::vector<Batch>& batches, Textures* textures);
+    void DrawOutlines(const std::vector<Batch>& batches, Textures* textures);
     // Renders the shadow map for this camera; false when shadows are off.
     bool RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize, glm::mat4& lightViewProj,
                        float& texelWorld);

@@ -201,10 +201,15 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
                 if (!font_) break;
                 const std::vector<PlacedGlyph> glyphs = LayoutText(item, *font_);
                 if (item.outline) {
-                    // The outline effect: the glyphs again, shifted four ways, behind the text.
+                    // The outline effect: the glyphs again, shifted four ways, behind the text;
+                    // an outline with both a width and a height goes round the glyphs eight
+                    // ways, so its edge is even on straight strokes and curves alike.
                     const glm::vec2 d = item.outlineDistance;
                     for (const glm::vec2 o : {glm::vec2(d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), glm::vec2(-d.x, -d.y)})
                         Glyphs(glyphs, o, &item.outlineColor);
+                    if (d.x != 0.0f && d.y != 0.0f)
+                        for (const glm::vec2 o : {glm::vec2(d.x, 0), glm::vec2(-d.x, 0), glm::vec2(0, d.y), glm::vec2(0, -d.y)})
+                            Glyphs(glyphs, o, &item.outlineColor);
                 }
                 Glyphs(glyphs, {0, 0}, nullptr);
                 break;
@@ -226,6 +231,7 @@ struct Letter {
     Color color;
     float kerning = 0;  // against the letter before it on the same line
     const Font::Glyph* glyph = nullptr;
+    float cell = 0;     // above 0: the letter is centred in a cell this wide (equal-width digits)
 };
 
 // A line as drawn: a stretch of letters, with its size taken from its largest letter (or
@@ -236,7 +242,17 @@ struct VisualLine {
     float width = 0, ascent = 0, descent = 0, height = 0;
 };
 
-float Advance(const Letter& l) { return l.kerning + (l.glyph ? l.glyph->advance : 0.0f); }
+float Advance(const Letter& l) { return l.kerning + (l.cell > 0 ? l.cell : l.glyph ? l.glyph->advance : 0.0f); }
+
+bool IsDigit(std::uint32_t cp) { return cp >= '0' && cp <= '9'; }
+
+// The advance of the widest digit at a size.
+float DigitCell(Font& font, int px) {
+    float widest = 0;
+    for (std::uint32_t d = '0'; d <= '9'; ++d)
+        if (const Font::Glyph* g = font.GetGlyph(d, px)) widest = std::max(widest, g->advance);
+    return widest;
+}
 
 void Measure(VisualLine& line, Font& font, float lineSpacing) {
     line.width = 0;
@@ -277,9 +293,32 @@ void Wrap(std::vector<Letter> letters, float maxWidth, int size, std::vector<Vis
     }
 }
 
+// The width the glyphs cover, from the left edge of the first to the right edge of the last.
+float InkWidth(const std::vector<PlacedGlyph>& glyphs) {
+    float left = INFINITY, right = -INFINITY;
+    for (const PlacedGlyph& g : glyphs) {
+        left = std::min(left, g.x0);
+        right = std::max(right, g.x1);
+    }
+    return glyphs.empty() ? 0.0f : right - left;
+}
+
 }  // namespace
 
 std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
+    if (item.shrinkToFit && !item.wrap && item.rect.width > 0) {
+        UiDrawItem plain = item;
+        plain.shrinkToFit = false;
+        std::vector<PlacedGlyph> placed = LayoutText(plain, font);
+        const float width = InkWidth(placed);
+        // Glyphs come in whole pixel sizes, so a first try may still be a pixel too wide.
+        float scale = width > item.rect.width ? item.rect.width / width : 1.0f;
+        for (int attempt = 0; attempt < 4 && InkWidth(placed) > item.rect.width; ++attempt, scale *= 0.95f) {
+            for (std::size_t i = 0; i < plain.runs.size(); ++i) plain.runs[i].size = std::floor(item.runs[i].size * scale);
+            placed = LayoutText(plain, font);
+        }
+        return placed;
+    }
     std::vector<PlacedGlyph> placed;
     if (item.runs.empty() || !font.loaded()) return placed;
     auto sizeOf = [](const TextRun& run) { return std::clamp(static_cast<int>(std::lround(run.size)), 1, 512); };
@@ -300,7 +339,9 @@ std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
                 l.px = px;
                 l.color = run.color;
                 l.glyph = font.GetGlyph(cp, px);
-                if (!letters.empty() && letters.back().px == px) l.kerning = font.Kerning(letters.back().cp, cp, px);
+                if (item.equalWidthDigits && IsDigit(cp)) l.cell = DigitCell(font, px);
+                const bool kerns = !letters.empty() && letters.back().px == px && l.cell == 0 && letters.back().cell == 0;
+                if (kerns) l.kerning = font.Kerning(letters.back().cp, cp, px);
                 letters.push_back(l);
             }
         }
@@ -335,9 +376,10 @@ std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
             pen += l.kerning;
             const Font::Glyph* g = l.glyph;
             if (!g) continue;
+            const float inset = l.cell > 0 ? (l.cell - g->advance) * 0.5f : 0.0f;
             if (g->width > 0 && g->height > 0) {
                 PlacedGlyph p;
-                p.x0 = std::round(pen) + static_cast<float>(g->left);
+                p.x0 = std::round(pen + inset) + static_cast<float>(g->left);
                 p.x1 = p.x0 + static_cast<float>(g->width);
                 p.y1 = baseline + static_cast<float>(g->top);
                 p.y0 = p.y1 - static_cast<float>(g->height);
@@ -348,7 +390,7 @@ std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
                 p.color = l.color;  // runs carry the label's fades already
                 placed.push_back(p);
             }
-            pen += g->advance;
+            pen += l.cell > 0 ? l.cell : g->advance;
         }
         lineTop -= line.height;
     }

@@ -17,12 +17,14 @@ bool KnownPlatform(const std::string& name) {
 
 std::string UsageText() {
     return "usage: tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--dev]\n"
+           "                  [--map FILE]\n"
            "  --headless       run with no window or audio device, driven by a script\n"
            "  --script FILE    commands to run ('-' for standard input)\n"
            "  --seed N         seed every random source\n"
            "  --data-dir DIR   keep the player's data in DIR (cache in DIR/cache)\n"
            "  --platform NAME  linux, windows, macos, android or ios\n"
-           "  --dev            show the developer-only buttons (the title's wallet test buttons)\n";
+           "  --dev            show the developer-only buttons (the title's wallet test buttons)\n"
+           "  --map FILE       start in the test mode, playing that section file (a Tiled map)\n";
 }
 
 LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
@@ -61,6 +63,11 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--map") {
+            if (auto v = value("a section file")) {
+                if (v->empty()) o.error = "--map needs a section file";
+                o.mapFile = *v;
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

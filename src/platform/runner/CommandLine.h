@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line:
 //   tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--dev]
+//              [--map FILE]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ struct LaunchOptions {
     std::string dataDir;
     std::string platform;
     bool dev = false;  // shows the developer-only widgets
+    std::string mapFile;  // a section file to start the test mode with
     bool help = false;
     bool version = false;
     std::string error;  // non-empty when the command line is wrong

@@ -1,9 +1,12 @@
 #include "platform/runner/ScenarioRunner.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,15 +27,45 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
+// A plain decimal number ("12", "-3.5", "1e3"); hexadecimal, infinities and trailing text
+// are not numbers here.
 std::optional<double> ParseNumber(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(v)) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [used, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+    if (ec != std::errc() || used != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The length of the UTF-8 sequence a byte starts, 0 for a byte that starts none.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+// Whether the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(lead);
+        if (length == 0) return false;
+        constexpr std::uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        std::uint32_t code = lead & kLeadBits[length];
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
     }
+    return true;
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -56,15 +89,20 @@ constexpr const char* kDumpFields[] = {
     "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
     "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
     "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "rects", "view",
+    // The menus' own state, from the panels that provide it.
+    "championPanel", "obtainPanel", "gotchaPanel",
 };
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
+// Longest run a single `frames` or `wait` may ask for: one hour of game time.
+constexpr double kMaxFrames = 3600.0 * 60.0;
+// Farthest a single `clock` may move the wall clock: a hundred years.
+constexpr double kMaxClockJump = 100.0 * 365.25 * 24.0 * 3600.0;
 
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
     : app_(app), host_(host), out_(out), record_(std::make_shared<Record>()) {
-    app_.log().TakeNew();
     // The advert network and the game service answer as the script says.
     auto adverts = std::make_unique<ScriptedAdverts>(app_, nullptr);
     adverts_ = adverts.get();
@@ -138,6 +176,8 @@ int ScenarioRunner::Run(std::istream& script) {
 }
 
 std::optional<int> ScenarioRunner::Execute(const std::string& line) {
+    // Every line goes into JSON sooner or later (an error, a typed text), which must be UTF-8.
+    if (!IsUtf8(line)) return Error("a script line is not valid UTF-8");
     const std::vector<std::string> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') return std::nullopt;
     if (auto status = words[0] == "type" ? Type(words, line) : Dispatch(words)) return status;
@@ -149,7 +189,10 @@ void ScenarioRunner::StepFrame() {
     if (!host_.PumpEvents()) app_.Quit();
     const glm::ivec2 size = host_.ScreenSize();
     app_.input().SetScreenSize(size.x, size.y);
+    const Scene* before = &app_.activeScene();
     app_.Step(kFrameSeconds);
+    // A scene loaded at the end of this frame has not started yet.
+    sceneHasRun_ = &app_.activeScene() == before;
     host_.Present();
     // Keys and taps are presses: they come up again after the frame that saw them.
     auto release = std::move(releaseAfterFrame_);
@@ -182,14 +225,19 @@ bool ScenarioRunner::InMainState() {
     return !state || *state == "\"main\"";
 }
 
+// The play scene has run a frame (its objects have started, the path is laid) and is in `main`.
+bool ScenarioRunner::PlaySceneReady() {
+    return SceneName() == "play" && sceneHasRun_ && InMainState();
+}
+
 std::optional<int> ScenarioRunner::Ready() {
     for (long i = 0; i < kReadyTimeoutFrames; ++i) {
-        if (SceneName() == "play" && InMainState()) return std::nullopt;
+        if (PlaySceneReady()) return std::nullopt;
         StepFrame();
         if (auto failed = Failed()) return failed;
         if (QuitSeen()) return kOk;
     }
-    if (SceneName() == "play" && InMainState()) return std::nullopt;
+    if (PlaySceneReady()) return std::nullopt;
     return Error("ready: the play scene did not reach the main state within 10 s");
 }
 
@@ -200,10 +248,11 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     if (c == "frames" || c == "wait") {
         if (w.size() != 2) return wrongArgs();
         const auto v = ParseNumber(w[1]);
-        if (!v || *v < 0 || *v > 1e7) return Error("'" + c + "' needs a number of " + (c == "frames" ? "frames" : "seconds"));
+        if (!v || *v < 0) return Error("'" + c + "' needs a number of " + (c == "frames" ? "frames" : "seconds"));
         if (c == "frames" && std::floor(*v) != *v) return Error("'frames' needs a whole number");
-        const long n = c == "frames" ? static_cast<long>(*v) : static_cast<long>(std::ceil(*v * 60.0 - 1e-9));
-        return RunFrames(n);
+        const double n = c == "frames" ? *v : std::ceil(*v * 60.0 - 1e-9);
+        if (n > kMaxFrames) return Error("'" + c + "' runs at most one hour of game time");
+        return RunFrames(static_cast<long>(n));
     }
     if (c == "tap") return w.size() == 2 && (w[1] == "step" || w[1] == "jump") ? Tap(w[1]) : wrongArgs();
     if (c == "key") {
@@ -241,6 +290,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
         if (w.size() != 2 || w[1].size() < 2 || w[1][0] != '+') return Error("'clock' needs +SECONDS");
         const auto v = ParseNumber(w[1].substr(1));
         if (!v || *v < 0) return Error("'clock' needs +SECONDS");
+        if (*v > kMaxClockJump) return Error("'clock' moves at most a hundred years");
         app_.AdvanceWallClock(*v);
         return std::nullopt;
     }

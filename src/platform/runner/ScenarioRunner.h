@@ -60,6 +60,7 @@ private:
     bool QuitSeen();
     std::string SceneName() const;
     bool InMainState();
+    bool PlaySceneReady();
 
     App& app_;
     Host& host_;
@@ -75,6 +76,7 @@ private:
     ScriptedAdverts* adverts_ = nullptr;      // installed on the app while the runner runs
     ScriptedGameService* service_ = nullptr;
     bool quitPrinted_ = false;
+    bool sceneHasRun_ = false;  // the active scene was already active when the last frame began
     std::function<std::optional<std::string>()> failureCheck_;
     std::optional<int> Failed();
 };

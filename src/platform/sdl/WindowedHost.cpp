@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/app/App.h"
 #include "platform/graphics/Picture.h"
@@ -49,6 +51,21 @@ struct WindowedHost::Impl {
 
 namespace {
 
+// The compiled-in video drivers that put a window on a screen, comma-separated in SDL's order
+// of preference: every one but the offscreen and dummy ones. Wayland only where a compositor
+// can be, its socket being in XDG_RUNTIME_DIR (else its library prints an error of its own).
+std::string RealVideoDrivers() {
+    const bool waylandPossible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !waylandPossible) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list.empty() ? "none" : list;  // an empty list would let SDL try them all
+}
+
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_LEFT: return Key::left;
@@ -86,7 +103,10 @@ std::unique_ptr<WindowedHost> WindowedHost::Open(App& app, const Options& option
     // Touch drives the pointer itself; no mouse events made up from touches, or the reverse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display for the window: ") + SDL_GetError());
+    // Only a driver that shows a window: SDL would otherwise fall back to drawing offscreen,
+    // an invisible game that never ends. SDL_VIDEODRIVER, when set, still names any driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, RealVideoDrivers().c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display found (") + SDL_GetError() + ")");
 
     std::unique_ptr<WindowedHost> host(new WindowedHost());
     Impl& impl = *host->impl_;
@@ -187,6 +207,8 @@ bool WindowedHost::PumpEvents() {
 
 void WindowedHost::Present() {
     Impl& impl = *impl_;
+    // The previous picture stays up for the one frame whose scene has not run yet.
+    if (impl.app->sceneLoadedThisFrame()) return;
     const glm::vec2 screen(impl.drawable);
     UiDrawList ui = CollectUiDrawList(screen);
     if (impl.overlay) impl.overlay(ui, screen);

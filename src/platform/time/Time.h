@@ -27,6 +27,9 @@ float timeScale();
 void SetTimeScale(float scale);
 double time();
 double unscaledTime();
+// How far scaled time has run past the last fixed step, as a share of the fixed step (0..1):
+// what drawing needs to place an object between its last two fixed-step positions.
+float fixedStepFraction();
 std::int64_t frameCount();
 }  // namespace Time
 

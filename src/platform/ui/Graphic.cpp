@@ -64,6 +64,8 @@ void Text::VisitFields(FieldVisitor& v) {
     v.Field("lineSpacing", lineSpacing);
     v.Field("supportRichText", supportRichText);
     v.Enum("horizontalOverflow", horizontalOverflow, HorizontalWrapModeNames());
+    v.Field("equalWidthDigits", equalWidthDigits);
+    v.Field("shrinkToFit", shrinkToFit);
 }
 
 void Outline::VisitFields(FieldVisitor& v) {

@@ -53,6 +53,10 @@ public:
     float lineSpacing = 1.0f;
     bool supportRichText = true;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::wrap;
+    // Every digit takes the width of the widest one, so a counting number keeps its places.
+    bool equalWidthDigits = false;
+    // A single line wider than the rectangle is drawn smaller until it fits.
+    bool shrinkToFit = false;
 
     // The styled runs at this scale (pixels per canvas unit). The label's alpha, times
     // `alpha`, fades every run, tagged colours included.

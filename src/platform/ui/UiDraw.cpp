@@ -44,6 +44,8 @@ void EmitText(const Text& text, const UiVisit& at, UiDrawList& out) {
     item.alignment = text.alignment;
     item.lineSpacing = text.lineSpacing;
     item.wrap = text.horizontalOverflow == HorizontalWrapMode::wrap;
+    item.equalWidthDigits = text.equalWidthDigits;
+    item.shrinkToFit = text.shrinkToFit;
     if (const Outline* outline = at.object.GetComponent<Outline>(); outline && outline->enabled()) {
         item.outline = true;
         item.outlineColor = Faded(outline->effectColor, outline->useGraphicAlpha ? text.color.a * alpha : 1.0f);

@@ -42,6 +42,8 @@ struct UiDrawItem {
     TextAnchor alignment = TextAnchor::middleCenter;
     float lineSpacing = 1.0f;
     bool wrap = false;            // break lines wider than the rectangle at spaces
+    bool equalWidthDigits = false;  // digits stand in cells as wide as the widest digit
+    bool shrinkToFit = false;       // lines wider than the rectangle are drawn smaller to fit
     bool outline = false;         // the outline effect: the glyphs drawn again, shifted, behind
     Color outlineColor{0, 0, 0, 0.5f};
     glm::vec2 outlineDistance{1, -1};  // pixels

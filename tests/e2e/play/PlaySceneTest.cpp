@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/GameManager.h"
 #include "e2e/RunnerSupport.h"
 #include "platform/graphics/Picture.h"
 
@@ -137,7 +141,7 @@ TEST(PlayScene, AFallEndsTheRunOnTheGameOverScreen) {
 TEST(PlayScene, NoThanksTakesTheContinueCardAwayAndLeavesTheOffers) {
     const RunResult r = Play(kFall + "click GameOverPanel.button_endgame\nwait 0.6\n" +
                              "click GameOverPanel.button_continuewithcoin\nclick GameOverPanel.button_gotcha\n" +
-                             "wait 0.6\ndump\nclick GachaPanel.button_back\nwait 0.6\ndump\n");
+                             "wait 0.6\ndump\nclick GotchaPanel.button_back\nwait 0.6\ndump\n");
     EXPECT_EQ(Refused(r), std::vector<std::string>{"GameOverPanel.button_continuewithcoin"});
     const auto d = DumpsOf(r, 2);
     EXPECT_EQ(d[0]["state"], "gacha");
@@ -199,6 +203,214 @@ TEST(PlayScene, AContinueAfterAnAdvertRevivesTheChampionForFree) {
     ASSERT_EQ(d["adverts"].size(), 1u);
     EXPECT_EQ(d["adverts"][0]["zone"], "continue");
 }
+
+// --- the game-over offers and menu ---------------------------------------------------
+
+// ...and "no thanks" takes the continue card away, leaving the offers in reach.
+const std::string kOffers = kFall + "click GameOverPanel.button_endgame\nwait 0.6\n";
+
+// Seconds between two of the dump's "YYYY-MM-DD HH:MM:SS" times.
+long long SecondsBetween(const json& earlier, const json& later) {
+    auto seconds = [](const json& text) {
+        std::tm tm{};
+        std::istringstream in(text.get<std::string>());
+        in >> std::get_time(&tm, "%Y-%m-%d %H:%M:%S");
+        EXPECT_FALSE(in.fail()) << text;
+        return static_cast<long long>(timegm(&tm));
+    };
+    return seconds(later) - seconds(earlier);
+}
+
+// The ladder end that start reaches under layout, as the ladder's own clip calls it back.
+int LadderEnd(int layout, int start) {
+    std::ifstream in(std::filesystem::path(TW_TEST_SOURCE_DIR) / "assets/animation/ui/gift_ladder.json");
+    const json controller = json::parse(in);
+    const std::string call =
+        controller["clips"]["trace_" + std::to_string(layout) + "_" + std::to_string(start)]["events"][0]["call"];
+    return call.at(std::string("LadderResult(").size()) - '0';
+}
+
+// The ladder layout the dump's triggers drew, or -1.
+int LadderLayout(const json& dump) {
+    for (const json& t : dump["triggers"]) {
+        const std::string name = t;
+        const std::string head = "GiftPanel.animator_ladder:ladder_";
+        if (name.starts_with(head)) return std::stoi(name.substr(head.size()));
+    }
+    return -1;
+}
+
+std::vector<std::string> Prizes(const json& dump) {
+    std::vector<std::string> prizes;
+    for (int i = 0; i < 4; ++i) prizes.push_back(dump["texts"]["GiftPanel.text_candidate[" + std::to_string(i) + "]"]);
+    return prizes;
+}
+
+const char* const kGiftCountdown = "Gift with Ads\n<size=44>(60 Minute Left)</size>";
+
+// Without an advert to pay for it, the gift offer opens the ladder: four prizes dealt, the
+// third start chosen, the coin traced to one end, that end's prize paid, the gift clock
+// restarted by the game's own clock. The next run's game over counts the hour down to its
+// last minute.
+TEST(PlaySceneGift, TheLadderPaysThePrizeAtTheEndItReachesAndRestartsTheGiftClock) {
+    const RunResult r = Play("ads unready gift\n" + kOffers + "dump\nclock +5000\nclick GameOverPanel.button_gift\n" +
+                             "wait 0.6\ndump\nclick GiftPanel.button_choice[2]\nframes 1\nclick GiftPanel.button_back\n" +
+                             "key escape\nframes 1\ndump\nwait 5\ndump\nclick GiftPanel.button_back\nwait 0.6\ndump\n" +
+                             "click GameOverPanel.button_restart\nwait 1.2\nclick MainPanel.button_play\nwait 0.6\n" +
+                             "tap step\nwait 0.5\nclock +3570\nwait 6\ndump\n");
+    const auto d = DumpsOf(r, 6);
+    EXPECT_EQ(Refused(r), std::vector<std::string>{"GiftPanel.button_back"}) << "no leaving while the coin runs";
+
+    EXPECT_EQ(d[0]["texts"]["GameOverPanel.text_gifttime"], "Gift with Ads") << "a first launch has its gift ready";
+    EXPECT_EQ(d[1]["state"], "gift");
+    EXPECT_EQ(d[1]["adverts"], json::array());
+    std::vector<std::string> dealt = Prizes(d[1]);
+    std::sort(dealt.begin(), dealt.end());
+    EXPECT_EQ(dealt, (std::vector<std::string>{"0", "100", "200", "50"}));
+    EXPECT_EQ(d[1]["texts"]["GiftPanel.text_curtain"], "Check your luck");
+    EXPECT_EQ(d[1]["texts"]["GiftPanel.text_coin"], "500");
+    EXPECT_TRUE(Contains(d[1]["active"], "GiftPanel.button_choice[2]"));
+    for (const char* t : {"GameOverPanel.animator_gameover:fadeout", "GameOverPanel.animator_menu:slideout",
+                          "UIManager.animator_toppanel:slideout", "GiftPanel:fadein", "GiftPanel.animator_ladder:reset",
+                          "GiftPanel.animator_curtain:reset", "GiftPanel.animator_giftcontainer:reset"})
+        EXPECT_TRUE(Contains(d[1]["triggers"], t)) << t;
+
+    EXPECT_EQ(d[2]["state"], "gift") << "the back key waits for the coin too";
+    EXPECT_FALSE(Contains(d[2]["active"], "GiftPanel.button_back"));
+    EXPECT_TRUE(Contains(d[2]["triggers"], "GiftPanel.animator_curtain:slideout"));
+    const long long restartedAfter = SecondsBetween(d[0]["wallet"]["lastGiftTime"], d[2]["wallet"]["lastGiftTime"]);
+    EXPECT_GE(restartedAfter, 3 * 3600 + 5000) << "stored at the game clock's now";
+    EXPECT_LE(restartedAfter, 3 * 3600 + 5000 + 60);
+
+    const int layout = LadderLayout(d[2]);
+    ASSERT_GE(layout, 0);
+    const int prize = std::stoi(Prizes(d[1])[static_cast<std::size_t>(LadderEnd(layout, 2))]);
+    EXPECT_TRUE(Contains(d[3]["triggers"], "GiftPanel.animator_ladder:select_2"));
+    EXPECT_EQ(d[3]["wallet"]["coin"], 500 + prize);
+    EXPECT_EQ(d[3]["texts"]["GiftPanel.text_coin"], std::to_string(500 + prize));
+    EXPECT_EQ(d[3]["texts"]["UIManager.text_coin"], std::to_string(500 + prize));
+    EXPECT_TRUE(Contains(d[3]["active"], "GiftPanel.button_back"));
+
+    EXPECT_EQ(d[4]["state"], "gameover");
+    EXPECT_EQ(d[4]["texts"]["GameOverPanel.text_gifttime"], kGiftCountdown);
+    EXPECT_FALSE(Contains(d[4]["active"], "GameOverPanel.button_gift"));
+    EXPECT_FALSE(Contains(d[4]["active"], "GameOverPanel.button_continuewithcoin")) << "the run stays ended";
+    for (const char* t : {"GiftPanel:fadeout", "GameOverPanel.animator_gameover:fadein", "GameOverPanel.animator_menu:slidein",
+                          "GameOverPanel.animator_labels:slidein", "UIManager.animator_toppanel:slidein"})
+        EXPECT_TRUE(Contains(d[4]["triggers"], t)) << t;
+
+    EXPECT_EQ(d[5]["texts"]["GameOverPanel.text_gifttime"], "Gift with Ads\n<size=44>(1 Minute Left)</size>")
+        << "59 and a half minutes after the play";
+    EXPECT_FALSE(Contains(d[5]["active"], "GameOverPanel.button_gift"));
+}
+
+// With an advert ready the gift offer stays the advert gift: the clock is spent, the advert
+// plays and a finished one pays 50 to 140 coins in tens on the game-over panel itself.
+TEST(PlaySceneGift, WithAnAdvertReadyTheGiftOfferPaysAfterTheAdvert) {
+    const RunResult r = Play(kOffers + "click GameOverPanel.button_gift\nwait 1.2\ndump\n");
+    const json d = DumpsOf(r, 1)[0];
+    EXPECT_EQ(d["state"], "gameover");
+    ASSERT_EQ(d["adverts"].size(), 1u);
+    EXPECT_EQ(d["adverts"][0]["zone"], "gift");
+    const int won = d["wallet"]["coin"].get<int>() - 500;
+    EXPECT_EQ(won % 10, 0);
+    EXPECT_GE(won, 50);
+    EXPECT_LE(won, 140);
+    EXPECT_EQ(d["texts"]["GameOverPanel.text_gifttime"], "You've got " + std::to_string(won) + " coins!");
+    EXPECT_EQ(d["texts"]["UIManager.text_coin"], std::to_string(500 + won));
+    EXPECT_EQ(SoundsNamed(d, "coin2"), 1);
+    EXPECT_FALSE(Contains(d["active"], "GameOverPanel.button_gift"));
+    EXPECT_FALSE(Contains(d["triggers"], "GiftPanel:fadein"));
+}
+
+// An advert that fails still spends the gift, and the offer stays on the panel. Pressed
+// again with no advert to show, it opens the ladder, whose curtain counts the hour down;
+// a choice (pressed with the pointer on the second start) then only redraws the hidden
+// ladder, and the back key closes the panel.
+TEST(PlaySceneGift, ASpentGiftOpensTheLadderOnItsCountdown) {
+    const RunResult r = Play("ads result failed\n" + kOffers + "click GameOverPanel.button_gift\nwait 1.2\n" +
+                             "ads unready gift\nclick GameOverPanel.button_gift\nwait 0.6\ndump\n" +
+                             "pointer down 315 740\nframes 1\npointer up 315 740\nclick GiftPanel.button_shuffle\n" +
+                             "wait 1\ndump\nkey escape\nwait 0.6\ndump\nclick GiftPanel.button_choice[0]\n");
+    EXPECT_EQ(Refused(r), std::vector<std::string>{"GiftPanel.button_choice[0]"}) << "a closed panel takes no press";
+    const auto d = DumpsOf(r, 3);
+    EXPECT_TRUE(Contains(d[0]["log"], "GiftWithAdsCallBack : failed"));
+    EXPECT_EQ(d[0]["wallet"]["coin"], 500);
+    EXPECT_EQ(d[0]["state"], "gift");
+    EXPECT_EQ(d[0]["texts"]["GiftPanel.text_curtain"], "Check your luck\n60 Minute Left");
+
+    EXPECT_GE(LadderLayout(d[1]), 0);
+    EXPECT_FALSE(Contains(d[1]["triggers"], "GiftPanel.animator_curtain:slideout"));
+    EXPECT_EQ(Prizes(d[1]), Prizes(d[0])) << "no dealing while the gift waits";
+    EXPECT_EQ(d[1]["wallet"], d[0]["wallet"]) << "nothing paid, no time stored";
+    EXPECT_TRUE(Contains(d[1]["active"], "GiftPanel.button_back"));
+
+    EXPECT_EQ(d[2]["state"], "gameover");
+    EXPECT_TRUE(Contains(d[2]["triggers"], "GiftPanel:fadeout"));
+    EXPECT_EQ(d[2]["texts"]["GameOverPanel.text_gifttime"], kGiftCountdown);
+}
+
+TEST(PlaySceneGift, AChoiceBeyondTheFourIsAScriptError) {
+    ScratchFolder tmp;
+    const RunResult r = RunHeadless("ready\nclick GiftPanel.button_choice[4]\ndump\n", tmp.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.WithKey("error").size(), 1u);
+    EXPECT_TRUE(r.Dumps().empty());
+}
+
+// The share button sends the death picture with the run's score and champion; the
+// leaderboard button opens the game service's board of the run's mode.
+TEST(PlayScene, TheGameOverMenuSharesTheDeathPictureAndOpensTheLeaderboard) {
+    const json d = DumpsOf(Play(kOffers + "click GameOverPanel.button_share\nclick GameOverPanel.button_leaderboard\n" +
+                                "frames 2\ndump\n"),
+                           1)[0];
+    EXPECT_TRUE(d["files"]["deathcam"].get<bool>());
+    ASSERT_EQ(d["shares"].size(), 1u);
+    const json& share = d["shares"][0];
+    EXPECT_EQ(std::filesystem::path(share["file"].get<std::string>()).filename(), "deathcam.png");
+    EXPECT_EQ(share["subject"], "Tumblewalk");
+    EXPECT_EQ(share["text"], "1 #" + d["run"]["championId"].get<std::string>() + "\n" + GameManager::gameWebSite);
+    // Every play mode shows the one leaderboard.
+    const json board = json::parse(R"({"call": "ShowLeaderBoard", "leaderboard": "CgkIkLvK2YwbEAIQCw"})");
+    EXPECT_NE(std::find(d["service"].begin(), d["service"].end(), board), d["service"].end());
+    EXPECT_EQ(d["state"], "gameover");
+}
+
+struct HandOverCase {
+    const char* button;
+    const char* panel;
+    const char* state;
+    bool ended;         // "no thanks" first
+    const char* after;  // the state once back: the roster always closes into "main"
+};
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.panel; }
+
+class PlaySceneGameOverMenu : public ::testing::TestWithParam<HandOverCase> {};
+
+// The menu hands the screen over, the game-over panel and the top bar making way, and the
+// panel's back button brings them all back: with the continue card while the run may still
+// go on, without it once the player has said no.
+TEST_P(PlaySceneGameOverMenu, AMenuButtonHandsOverAndTheBackButtonReturnsToTheGameOver) {
+    const HandOverCase c = GetParam();
+    const RunResult r = Play((c.ended ? kOffers : kFall) + "click GameOverPanel." + c.button + "\nwait 0.6\ndump\nclick " +
+                             c.panel + ".button_back\nwait 0.6\ndump\n");
+    EXPECT_TRUE(Refused(r).empty());
+    const auto d = DumpsOf(r, 2);
+    EXPECT_EQ(d[0]["state"], c.state);
+    for (const char* t : {"GameOverPanel.animator_gameover:fadeout", "GameOverPanel.animator_menu:slideout",
+                          "UIManager.animator_toppanel:slideout"})
+        EXPECT_TRUE(Contains(d[0]["triggers"], t)) << t;
+    EXPECT_EQ(d[1]["state"], c.after);
+    for (const char* t : {"GameOverPanel.animator_gameover:fadein", "GameOverPanel.animator_menu:slidein",
+                          "GameOverPanel.animator_labels:slidein", "UIManager.animator_toppanel:slidein"})
+        EXPECT_TRUE(Contains(d[1]["triggers"], t)) << t;
+    EXPECT_EQ(Contains(d[1]["active"], "GameOverPanel.button_continuewithcoin"), !c.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PlaySceneGameOverMenu,
+                         ::testing::Values(HandOverCase{"button_champion", "ChampionPanel", "champion", false, "main"},
+                                           HandOverCase{"button_setting", "SettingPanel", "setting", true, "gameover"}),
+                         [](const ::testing::TestParamInfo<HandOverCase>& param) { return std::string(param.param.state); });
 
 struct PauseCase {
     const char* name;
@@ -269,7 +481,7 @@ TEST_P(PlaySceneMenus, AMenuPanelOpensFromTheTitleAndItsBackButtonReturns) {
 
 INSTANTIATE_TEST_SUITE_P(Panels, PlaySceneMenus,
                          ::testing::Values(MenuCase{"button_champion", false, "ChampionPanel", "champion"},
-                                           MenuCase{"button_gotcha", false, "GachaPanel", "gacha"},
+                                           MenuCase{"button_gotcha", false, "GotchaPanel", "gacha"},
                                            MenuCase{"button_setting", true, "SettingPanel", "setting"}),
                          [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.state); });
 

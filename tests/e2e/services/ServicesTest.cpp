@@ -80,8 +80,8 @@ TEST(HouseAdvert, ShowsAChampionNotOwnedThenTheGachaMachine) {
     EXPECT_EQ(d[1]["texts"]["HouseAdvertPanel.text_title"], "The Gacha Machine");
 }
 
-// Switched off, no advert is ever ready: the continue and the gift do nothing but log, the
-// coin doubling is not offered, and a ticket run in debt ends without an advert.
+// Switched off, no advert is ever ready: the continue does nothing but log, the gift needs no
+// advert, the coin doubling is not offered, and a ticket run in debt ends without an advert.
 TEST(AdvertsOff, LeaveEveryOfferInItsNoAdvertForm) {
     ScratchFolder tmp;
     const RunResult off = RunHeadless(
@@ -103,7 +103,9 @@ TEST(AdvertsOff, LeaveEveryOfferInItsNoAdvertForm) {
     EXPECT_TRUE(Logged(d[0], "Ad is not ready(continue)"));
     EXPECT_EQ(d[0]["state"], "gameover");
     EXPECT_EQ(d[0]["timeScale"], 1.0);
-    EXPECT_TRUE(Logged(d[1], "Ad is not ready(gift)"));
+    // With no advert to pay it, the gift is the ladder lottery's instead.
+    EXPECT_TRUE(Logged(d[1], "AdsManager.IsAdvertisementReady(gift)"));
+    EXPECT_FALSE(Logged(d[1], "AdsManager.ShowAd(gift)"));
     EXPECT_FALSE(Contains(d[1]["active"], "GameOverPanel.label_coindouble"));
     for (const json& dump : d)
         for (const json& line : dump["log"]) EXPECT_EQ(line.get<std::string>().find("WithAdsCallBack"), std::string::npos) << line;

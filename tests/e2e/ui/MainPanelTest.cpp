@@ -59,16 +59,21 @@ TEST(MainPanel, TheExtraButtonsOpenThePlatformScreensAndFoldAway) {
     EXPECT_FALSE(Contains(d[1]["active"], "MainPanel.wrapper_more")) << "a second press folds them away";
 }
 
-// The play modes have no meaning yet: their buttons and the map-file field stay hidden.
-TEST(MainPanel, ThePlayModeButtonsStayHidden) {
-    const RunResult r = Play(kOpenMore + "click MainPanel.button_campaign\nclick MainPanel.button_test\nframes 1\ndump\n",
-                             "--seed 7 --dev");
-    const json d = DumpsOf(r, 1)[0];
+// The mode buttons are on the title: each switches the play mode at once, and the choice is kept.
+TEST(MainPanel, ThePlayModeButtonsSwitchTheModeAndItIsKept) {
+    const RunResult r = Play("ready\nclick MainPanel.button_campaign\nframes 2\ndump\n"
+                             "click MainPanel.button_infinity\nframes 2\ndump\n",
+                             "--seed 7");
+    const std::vector<json> d = DumpsOf(r, 2);
     for (const char* w : {"MainPanel.button_campaign", "MainPanel.button_infinity", "MainPanel.button_test",
-                          "MainPanel.input_mapfile", "MainPanel.image_outline_infinity"})
-        EXPECT_FALSE(Contains(d["active"], w)) << w;
-    EXPECT_EQ(Refused(r), (std::vector<std::string>{"MainPanel.button_campaign", "MainPanel.button_test"}));
-    EXPECT_EQ(d["state"], "main");
+                          "MainPanel.input_mapfile"})
+        EXPECT_TRUE(Contains(d[0]["active"], w)) << w;
+    EXPECT_TRUE(Refused(r).empty());
+    EXPECT_EQ(d[0]["playMode"], "campaign");
+    EXPECT_EQ(d[0]["prefs"]["playMode"], 0);
+    EXPECT_EQ(d[0]["state"], "main");
+    EXPECT_EQ(d[1]["playMode"], "infinity");
+    EXPECT_EQ(d[1]["prefs"]["playMode"], 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/Loudness.h"
 #include "platform/audio/SoundRecipe.h"
 
 namespace tw {
@@ -90,6 +91,23 @@ TEST(ShippedSoundsTest, MusicIsALongSoftSeamlessLoop) {
         double sum = 0.0;
         for (std::size_t i = start * ch; i < (start + bar) * ch; ++i) sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
         EXPECT_GT(std::sqrt(sum / static_cast<double>(bar * ch)), 0.01) << "bar starting at frame " << start;
+    }
+}
+
+TEST(ShippedSoundsTest, EverySoundKeepsToTheLoudnessPlan) {
+    std::string error;
+    const auto plan = ReadMixPlan(kSounds / "plan" / "mix.json", &error);
+    ASSERT_TRUE(plan) << error;
+    // The order of the parts of the mix that players rely on: steps under everything,
+    // hazards and deaths over the rewards.
+    const auto level = [&](const char* group) { return plan->groups.at(group).level; };
+    EXPECT_LT(level("steps"), level("pickups"));
+    EXPECT_LT(level("pickups"), level("hazards"));
+    EXPECT_LT(level("hazards"), level("deaths"));
+    for (const std::string& name : SoundRecipeNames(kSounds)) {
+        const SoundRecipe recipe = Read(name);
+        const Loudness loudness = MeasureLoudness(Synthesize(recipe));
+        EXPECT_EQ(CheckAgainstPlan(*plan, recipe.group, loudness, recipe.kind == SoundRecipe::Kind::music), "") << name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/graphics/Picture.h"
 
@@ -46,6 +48,26 @@ TEST_F(PictureTest, RgbaPicturesAreWrittenAsRgb) {
     std::string error;
     ASSERT_TRUE(ReadPicture(path, back, error));
     EXPECT_EQ(back.At(1, 1), Color::FromBytes(9, 8, 7, 255));  // alpha dropped
+}
+
+// A screenshot lands in the cache folder under a fixed name; a link planted there is
+// replaced, never written through.
+TEST_F(PictureTest, APictureIsNeverWrittenThroughALink) {
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "precious";
+    for (const char* planted : {"deathcam.png", "deathcam.png.tmp"}) {
+        SCOPED_TRACE(planted);
+        fs::remove(dir / "deathcam.png");
+        fs::remove(dir / "deathcam.png.tmp");
+        fs::create_symlink(victim, dir / planted);
+        ASSERT_TRUE(WritePng((dir / "deathcam.png").string(), Picture::Filled(2, 2, Color::White())));
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+        EXPECT_FALSE(fs::is_symlink(dir / "deathcam.png"));
+        Picture back;
+        std::string error;
+        EXPECT_TRUE(ReadPicture((dir / "deathcam.png").string(), back, error)) << error;
+    }
 }
 
 TEST_F(PictureTest, WriteAndReadFailuresAreReportedNotFatal) {

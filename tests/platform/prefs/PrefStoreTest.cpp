@@ -209,14 +209,6 @@ TEST_F(PrefStoreTest, UnreadableFileIsKeptAsideAndReadsAsEmpty) {
         "[1, 2]",
         "\"text\"",
         "{\"int\": [1]}",
-        "{\"int\": {\"a\": 1.5}}",
-        "{\"int\": {\"a\": \"1\"}}",
-        "{\"int\": {\"a\": 3000000000}}",
-        "{\"int\": {\"a\": -3000000000}}",
-        "{\"float\": {\"a\": 1e300}}",
-        "{\"float\": {\"a\": null}}",
-        "{\"string\": {\"a\": 3}}",
-        "{\"int\": {\"a\": 1}, \"string\": {\"a\": \"1\"}}",
     };
     for (const char* contents : cases) {
         SCOPED_TRACE(contents);
@@ -237,6 +229,37 @@ TEST_F(PrefStoreTest, UnreadableFileIsKeptAsideAndReadsAsEmpty) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_THAT(lines[0], HasSubstr(file_.string()));
         EXPECT_THAT(lines[0], HasSubstr(aside[0].string()));
+    }
+}
+
+// One bad entry costs that entry only: the best scores and settings beside it are kept.
+TEST_F(PrefStoreTest, AnEntryThatCannotBeReadIsDroppedWithALogLineAndTheRestKept) {
+    const char* cases[] = {
+        "{\"int\": {\"a\": 1.5, \"best\": 7}, \"string\": {\"name\": \"kobble\"}}",
+        "{\"int\": {\"a\": \"1\", \"best\": 7}, \"string\": {\"name\": \"kobble\"}}",
+        "{\"int\": {\"a\": 3000000000, \"best\": 7}, \"string\": {\"name\": \"kobble\"}}",
+        "{\"int\": {\"a\": -3000000000, \"best\": 7}, \"string\": {\"name\": \"kobble\"}}",
+        "{\"int\": {\"best\": 7}, \"float\": {\"a\": 1e300}, \"string\": {\"name\": \"kobble\"}}",
+        "{\"int\": {\"best\": 7}, \"float\": {\"a\": null}, \"string\": {\"name\": \"kobble\"}}",
+        "{\"int\": {\"best\": 7}, \"string\": {\"a\": 3, \"name\": \"kobble\"}}",
+        "{\"int\": {\"a\": 1, \"best\": 7}, \"string\": {\"a\": \"1\", \"name\": \"kobble\"}}",
+    };
+    for (const char* contents : cases) {
+        SCOPED_TRACE(contents);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        log_.Clear();
+        WriteFile(file_, contents);
+
+        PrefStore store(file_);
+        EXPECT_EQ(store.GetInt("best"), 7);
+        EXPECT_EQ(store.GetString("name"), "kobble");
+        EXPECT_TRUE(KeptAside(file_).empty());
+        EXPECT_EQ(ReadFile(file_), contents) << "nothing is written until the next save";
+        const std::vector<std::string> lines = log_.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr(file_.string()));
+        EXPECT_THAT(lines[0], ::testing::ContainsRegex("(\\.a |\"a\")")) << "names the dropped key";
     }
 }
 
@@ -327,6 +350,26 @@ TEST_F(PrefStoreTest, UnreadableFileThatCannotBeKeptAsideIsNeverSavedOver) {
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(ReadFile(file_), "garbage");
     EXPECT_EQ(log_.Lines().size(), 2u);
+}
+
+// Someone who can write into the data folder plants a link under the temporary name: the
+// save never writes through it, and a link at the file's own name is replaced, not followed.
+TEST_F(PrefStoreTest, ASaveNeverWritesThroughALink) {
+    const fs::path victim = dir_ / "victim";
+    WriteFile(victim, "precious");
+    for (const fs::path& planted : {AtomicTempPath(file_), file_}) {
+        SCOPED_TRACE(planted.string());
+        fs::remove(AtomicTempPath(file_));
+        fs::remove(file_);
+        fs::create_symlink(victim, planted);
+        PrefStore store(file_);
+        store.SetInt("coins", 10);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadFile(victim), "precious");
+        EXPECT_FALSE(fs::is_symlink(file_));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(AtomicTempPath(file_))));
+        EXPECT_EQ(PrefStore(file_).GetInt("coins"), 10);
+    }
 }
 
 TEST_F(PrefStoreTest, AtomicWriteThatCannotRenameLeavesNoTemporary) {

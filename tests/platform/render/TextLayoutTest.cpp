@@ -64,6 +64,36 @@ protected:
     const UiRect rect{100, 200, 300, 400};
 };
 
+TEST_F(TextLayoutTest, EqualWidthDigitsKeepTheColonAndPointInPlaceWhateverTheDigits) {
+    // The glyph after the first five letters is the point: it must not move as the time counts.
+    auto pointX = [&](const std::string& text, bool equal) {
+        UiDrawItem item = Label(text, {0, 0, 400, 60}, TextAnchor::middleLeft);
+        item.equalWidthDigits = equal;
+        const std::vector<PlacedGlyph> glyphs = LayoutText(item, font);
+        return glyphs.at(5).x0;
+    };
+    EXPECT_FLOAT_EQ(pointX("11:11.1", true), pointX("00:08.25", true));
+    EXPECT_FLOAT_EQ(pointX("47:13.", true), pointX("00:00.5", true));
+}
+
+TEST_F(TextLayoutTest, ShrinkToFitDrawsAWideLineSmallerInsideItsRectangleAndLeavesAShortOneAlone) {
+    const UiRect pill{100, 0, 150, 60};
+    UiDrawItem wide = Label("12345+40", pill, TextAnchor::middleCenter);
+    ASSERT_GT(Bounds(LayoutText(wide, font)).x1 - Bounds(LayoutText(wide, font)).x0, pill.width);
+    wide.shrinkToFit = true;
+    const Box fitted = Bounds(LayoutText(wide, font));
+    EXPECT_GE(fitted.x0, pill.x);
+    EXPECT_LE(fitted.x1, pill.x + pill.width);
+    EXPECT_GT(fitted.x1 - fitted.x0, pill.width * 0.85f) << "no smaller than it needs to be";
+
+    UiDrawItem shortText = Label("500", pill, TextAnchor::middleCenter);
+    const Box plain = Bounds(LayoutText(shortText, font));
+    shortText.shrinkToFit = true;
+    const Box same = Bounds(LayoutText(shortText, font));
+    EXPECT_FLOAT_EQ(same.x0, plain.x0);
+    EXPECT_FLOAT_EQ(same.x1, plain.x1);
+}
+
 TEST_F(TextLayoutTest, WrappingBreaksAtSpacesInsideTheRectangle) {
     const std::string text = "AAA BBB CCC DDD EEE FFF";
     const auto wrapped = LayoutText(Label(text, rect, TextAnchor::upperLeft, true), font);
