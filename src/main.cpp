@@ -43,7 +43,7 @@ int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
             return tw::ScenarioRunner::kScriptError;
         }
     }
-    tw::ScenarioRunner runner(app, host, std::cout);
+    tw::ScenarioRunner runner(app, host, std::cout, tw::GameScriptWords());
     runner.SetFailureCheck([] { return tw::StartupFailure(); });
     app.LoadScene(app.config().firstScene);
     return runner.Run(script == "-" ? std::cin : file);

@@ -1,5 +1,6 @@
 #include "core/GameSetup.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "audio/MusicManager.h"
@@ -128,6 +129,33 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<AchievementPanel>("AchievementPanel");
 }
 
+ScriptWords GameScriptWords() {
+    ScriptWords words;
+    words.dumpFields = {"frame",   "scene",  "state",        "playMode", "timeScale", "run",     "champion",
+                        "path",    "tombstones", "wallet",   "stats",    "owned",     "achievements", "prefs",
+                        "texts",   "active", "hearts",       "triggers", "sounds",    "log",     "adverts",
+                        "service", "files",  "shares",       "urls",     "rects",     "view",
+                        // The menus' own state, from the panels that provide it.
+                        "championPanel", "obtainPanel", "gotchaPanel"};
+    words.playScene = kPlayScene;
+    words.stateField = "state";
+    words.readyState = "\"main\"";
+    words.tapButtons = {{"step", "UIManager.button_step"}, {"jump", "UIManager.button_jump"}};
+    return words;
+}
+
+namespace {
+// Whether the screenshots the game writes are there.
+std::string FilesJson(App& app) {
+    const std::filesystem::path cache = app.temporaryCachePath();
+    std::error_code ec;
+    const bool deathcam = std::filesystem::exists(cache / "deathcam.png", ec);
+    const bool sharecam = std::filesystem::exists(cache / "sharecam.png", ec);
+    return std::string("{\"deathcam\":") + (deathcam ? "true" : "false") + ",\"sharecam\":" +
+           (sharecam ? "true" : "false") + "}";
+}
+}  // namespace
+
 void RegisterGame(App& app) {
     RegisterAnimationComponentTypes();
     RegisterGraphicsComponentTypes();
@@ -135,6 +163,7 @@ void RegisterGame(App& app) {
     RegisterChampionComponentTypes();
     RegisterGameComponentTypes();
     InstallUi(app);
+    app.SetDumpProvider("files", [&app] { return FilesJson(app); });
     // The desktop's outside world: the house advert and the local game service.
     app.SetAdverts(std::make_unique<HouseAdverts>());
     app.SetGameService(std::make_unique<LocalGameService>(app.persistentDataPath()));

@@ -59,6 +59,7 @@ struct AppServices {
 // when nobody listens, so a normal session records nothing.
 struct AppListeners {
     std::function<void(const std::string& name, float volume, float pitch, bool played)> sound;
+    std::function<void(const Object& animator, const std::string& trigger)> trigger;
     // An advert asked of the game's advert adapter; shown is false when none was ready.
     std::function<void(const std::string& zone, bool shown)> advertRequest;
 };

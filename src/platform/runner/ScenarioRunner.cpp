@@ -84,15 +84,6 @@ std::optional<Key> ParseKey(const std::string& name) {
     return std::nullopt;
 }
 
-// The dump's fields in the order they are printed.
-constexpr const char* kDumpFields[] = {
-    "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
-    "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
-    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "rects", "view",
-    // The menus' own state, from the panels that provide it.
-    "championPanel", "obtainPanel", "gotchaPanel",
-};
-
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
 // Longest run a single `frames` or `wait` may ask for: one hour of game time.
 constexpr double kMaxFrames = 3600.0 * 60.0;
@@ -101,8 +92,8 @@ constexpr double kMaxClockJump = 100.0 * 365.25 * 24.0 * 3600.0;
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
-    : app_(app), host_(host), out_(out), record_(std::make_shared<Record>()) {
+ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWords words)
+    : app_(app), host_(host), out_(out), words_(std::move(words)), record_(std::make_shared<Record>()) {
     // The advert network and the game service answer as the script says.
     auto adverts = std::make_unique<ScriptedAdverts>(app_, nullptr);
     adverts_ = adverts.get();
@@ -131,14 +122,13 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
         if (auto r = record.lock())
             r->sounds.push_back(json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
     };
-    SetTriggerRecorder([record](const std::string& entry) {
+    SetTriggerRecorder(app_, [record](const std::string& entry) {
         if (auto r = record.lock()) r->triggers.push_back(entry);
     });
 }
 
 // The game gets its own world back, and nothing listens any more.
 ScenarioRunner::~ScenarioRunner() {
-    SetTriggerRecorder(nullptr);
     app_.listeners() = {};
     app_.SetAdverts(adverts_->TakeInner());
     app_.SetGameService(service_->TakeInner());
@@ -220,14 +210,14 @@ std::optional<int> ScenarioRunner::RunFrames(long count) {
 std::string ScenarioRunner::SceneName() const { return app_.activeScene().name(); }
 
 bool ScenarioRunner::InMainState() {
-    const auto state = app_.DumpField("state");
+    const auto state = app_.DumpField(words_.stateField);
     // Until the run controller exists the play scene itself is the goal.
-    return !state || *state == "\"main\"";
+    return !state || *state == words_.readyState;
 }
 
 // The play scene has run a frame (its objects have started, the path is laid) and is in `main`.
 bool ScenarioRunner::PlaySceneReady() {
-    return SceneName() == "play" && sceneHasRun_ && InMainState();
+    return SceneName() == words_.playScene && sceneHasRun_ && InMainState();
 }
 
 std::optional<int> ScenarioRunner::Ready() {
@@ -254,7 +244,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
         if (n > kMaxFrames) return Error("'" + c + "' runs at most one hour of game time");
         return RunFrames(static_cast<long>(n));
     }
-    if (c == "tap") return w.size() == 2 && (w[1] == "step" || w[1] == "jump") ? Tap(w[1]) : wrongArgs();
+    if (c == "tap") return w.size() == 2 ? Tap(w[1]) : wrongArgs();
     if (c == "key") {
         if (w.size() != 2) return wrongArgs();
         const auto key = ParseKey(w[1]);
@@ -344,8 +334,10 @@ std::optional<int> ScenarioRunner::Ads(const std::vector<std::string>& w) {
 }
 
 std::optional<int> ScenarioRunner::Tap(const std::string& action) {
-    // The HUD's action buttons answer the pointer going down on them.
-    const std::string name = "UIManager.button_" + action;
+    // The game's action buttons answer the pointer going down on them.
+    const auto button = words_.tapButtons.find(action);
+    if (button == words_.tapButtons.end()) return Error("bad arguments for 'tap'");
+    const std::string& name = button->second;
     std::string problem;
     const auto point = WidgetPressPoint(app_, name, problem);
     if (!point) {
@@ -382,12 +374,9 @@ std::optional<int> ScenarioRunner::Type(const std::vector<std::string>& w, const
 }
 
 std::string ScenarioRunner::DumpJson() {
-    const std::filesystem::path cache = app_.temporaryCachePath();
-    std::error_code ec;
     std::string out = "{";
     bool first = true;
-    for (const char* field : kDumpFields) {
-        const std::string name = field;
+    for (const std::string& name : words_.dumpFields) {
         std::string value;
         if (name == "frame") {
             value = std::to_string(app_.clock().frameCount);
@@ -413,10 +402,6 @@ std::string ScenarioRunner::DumpJson() {
             json list = json::array();
             for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));
             value = list.dump();
-        } else if (name == "files") {
-            value = json{{"deathcam", std::filesystem::exists(cache / "deathcam.png", ec)},
-                         {"sharecam", std::filesystem::exists(cache / "sharecam.png", ec)}}
-                        .dump();
         } else if (name == "texts") {
             value = WidgetTextsJson(app_);
         } else if (name == "active") {

@@ -10,6 +10,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
+#include "platform/app/ScriptWords.h"
 
 namespace tw {
 
@@ -24,7 +25,8 @@ public:
     static constexpr int kScriptError = 2;
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    ScenarioRunner(App& app, Host& host, std::ostream& out);
+    // words: the game's own names the commands and the dump use.
+    ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWords words);
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
     ~ScenarioRunner();
@@ -65,6 +67,7 @@ private:
     App& app_;
     Host& host_;
     std::ostream& out_;
+    ScriptWords words_;
     std::vector<std::function<void()>> releaseAfterFrame_;
     struct Record {
         std::vector<std::string> urls;

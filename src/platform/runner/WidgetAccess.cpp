@@ -64,11 +64,6 @@ GameObject* ObjectOf(Object* target) {
     return nullptr;
 }
 
-std::function<void(const std::string&)>& Recorder() {
-    static std::function<void(const std::string&)> recorder;
-    return recorder;
-}
-
 }  // namespace
 
 Object* ResolveWidget(App& app, const std::string& name, std::string& problem) {
@@ -154,14 +149,15 @@ std::string WidgetRectsJson(App& app) {
     return rects.dump();
 }
 
-void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
-    Recorder() = std::move(recorder);
-    InstallTriggerListener(Recorder() ? [](const Object& animator, const std::string& trigger) {
-        App* app = App::TryCurrent();
-        if (!app || !Recorder()) return;
+void SetTriggerRecorder(App& app, std::function<void(const std::string&)> recorder) {
+    if (!recorder) {
+        app.listeners().trigger = nullptr;
+        return;
+    }
+    app.listeners().trigger = [&app, recorder = std::move(recorder)](const Object& animator, const std::string& trigger) {
         // Name the animator by the first component field that holds it.
         std::string owner;
-        ForEachComponent(*app, [&](Component& c) {
+        ForEachComponent(app, [&](Component& c) {
             if (!owner.empty()) return;
             for (const WidgetField& f : WidgetFieldsOf(c))
                 if (f.target == &animator) {
@@ -173,8 +169,8 @@ void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
             if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner())
                 owner = comp->gameObject().name;
         }
-        Recorder()(owner + ":" + trigger);
-    } : std::function<void(const Object&, const std::string&)>());
+        recorder(owner + ":" + trigger);
+    };
 }
 
 }  // namespace tw
