@@ -57,10 +57,10 @@ namespace tw {
 namespace {
 
 // The templates live as long as the app that loaded them; a new app loads its own.
-std::unique_ptr<TemplateLibrary>& Library() {
-    static std::unique_ptr<TemplateLibrary> library;
-    return library;
-}
+struct GameTemplates {
+    std::unique_ptr<TemplateLibrary> library;
+};
+std::unique_ptr<TemplateLibrary>& Library() { return App::Current().State<GameTemplates>().library; }
 
 template <class T>
 void CreateManager(const char* name) {

@@ -164,6 +164,17 @@ public:
     void BeginConstruction() { ++constructionDepth_; }
     void EndConstruction();
 
+    // --- per-app state ---
+    // State of a subsystem that lives as long as this app (the object pool, the libraries of
+    // templates, materials and meshes, the start-up hooks): made on first use, gone with the
+    // app, so the next app starts with nothing left from this one.
+    template <class T>
+    T& State() {
+        std::shared_ptr<void>& slot = state_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // --- singletons ---
     Component* GetSingleton(std::type_index type) const;
     void SetSingleton(std::type_index type, Component* instance);
@@ -196,6 +207,8 @@ private:
     void RunDueInvokes();
     void FinishFrame();
 
+    // First, so it goes last: what it holds may refer to the rest.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     AppConfig config_;
     Clock clock_;
     Input input_;

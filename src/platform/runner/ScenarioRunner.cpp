@@ -108,22 +108,22 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWo
     std::weak_ptr<Record> record = record_;
     auto openUrl = app_.services().openUrl;
     app_.services().openUrl = [record, openUrl](const std::string& url) {
-        if (auto r = record.lock()) r->urls.push_back(url);
+        if (auto r = record.lock()) KeepLatest(r->urls, url);
         return openUrl ? openUrl(url) : true;
     };
     auto share = app_.services().share;
     app_.services().share = [record, share](const std::string& file, const std::string& subject,
                                             const std::string& text) {
         if (auto r = record.lock())
-            r->shares.push_back(json{{"file", file}, {"subject", subject}, {"text", text}}.dump());
+            KeepLatest(r->shares, json{{"file", file}, {"subject", subject}, {"text", text}}.dump());
         return share ? share(file, subject, text) : true;
     };
     app_.listeners().sound = [record](const std::string& name, float volume, float pitch, bool played) {
         if (auto r = record.lock())
-            r->sounds.push_back(json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
+            KeepLatest(r->sounds, json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
     };
     SetTriggerRecorder(app_, [record](const std::string& entry) {
-        if (auto r = record.lock()) r->triggers.push_back(entry);
+        if (auto r = record.lock()) KeepLatest(r->triggers, entry);
     });
 }
 

@@ -35,7 +35,7 @@ void ScriptedAdverts::SetReady(bool ready) {
 void ScriptedAdverts::Requested(const std::string& zone, bool shown) {
     auto request = std::make_shared<Request>();
     request->entry = {{"zone", ZoneName(zone)}, {"shown", shown}, {"result", nullptr}};
-    requests_.push_back(std::move(request));
+    KeepLatest(requests_, std::move(request));
 }
 
 // An advert still showing waits for its result before it is listed (and those after it).
@@ -115,7 +115,7 @@ std::string ScriptedGameService::TakeCalls() {
 }
 
 GameServiceBackend::Done ScriptedGameService::Record(std::shared_ptr<Call> call, Done done) {
-    calls_.push_back(call);
+    KeepLatest(calls_, call);
     return [call, done = std::move(done)](bool success) {
         call->entry["success"] = success;
         if (done) done(success);
@@ -141,7 +141,7 @@ void ScriptedGameService::SignIn(Done done) {
 }
 
 void ScriptedGameService::SignOut() {
-    calls_.push_back(MakeCall<Call>({{"call", "LogoutGPGS"}}));
+    KeepLatest(calls_, MakeCall<Call>({{"call", "LogoutGPGS"}}));
     inner_->SignOut();
 }
 
@@ -163,12 +163,12 @@ void ScriptedGameService::ReportProgress(const std::string& achievement, double 
 
 // The screens open whether or not the service answers; they say so when it does not.
 void ScriptedGameService::ShowLeaderboard(const std::string& leaderboard) {
-    calls_.push_back(MakeCall<Call>({{"call", "ShowLeaderBoard"}, {"leaderboard", leaderboard}}));
+    KeepLatest(calls_, MakeCall<Call>({{"call", "ShowLeaderBoard"}, {"leaderboard", leaderboard}}));
     inner_->ShowLeaderboard(leaderboard);
 }
 
 void ScriptedGameService::ShowAchievements() {
-    calls_.push_back(MakeCall<Call>({{"call", "ShowAchievement"}}));
+    KeepLatest(calls_, MakeCall<Call>({{"call", "ShowAchievement"}}));
     inner_->ShowAchievements();
 }
 

@@ -16,6 +16,15 @@ namespace tw {
 
 class App;
 
+// The runner's "since" lists keep at most this many entries (the latest), so a long session
+// that never dumps does not grow.
+inline constexpr std::size_t kMaxSinceEntries = 1000;
+template <class T>
+void KeepLatest(std::vector<T>& list, T entry) {
+    if (list.size() >= kMaxSinceEntries) list.erase(list.begin());
+    list.push_back(std::move(entry));
+}
+
 class ScriptedAdverts final : public AdvertBackend {
 public:
     ScriptedAdverts(App& app, std::unique_ptr<AdvertBackend> inner);
