@@ -11,8 +11,8 @@ packages=(
   fonts-dejavu-core
   # for the windowed tests and for looking at the game without a display
   xvfb xauth libgl1-mesa-dri mesa-utils sox
-  # the fuzz targets: clang with its libFuzzer runtime
-  clang libclang-rt-14-dev
+  # the fuzz targets (fuzz/): clang and its libFuzzer runtime; the game itself builds with GCC
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -17,9 +17,6 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   run
 fi
-# The fuzz targets, each for a bounded time, in a clang build of their own.
-for source in "$root"/fuzz/*_fuzz.cpp; do
-  [ -e "$source" ] || continue
-  name="$(basename "$source" _fuzz.cpp)"
-  bash "$root/fuzz/run.sh" "$name" "${TW_FUZZ_SECONDS:-30}"
-done
+
+# Every fuzz target for a bounded time (fuzz/run.sh; longer runs: fuzz/run.sh all 600).
+CC_FUZZ=clang-14 CXX_FUZZ=clang++-14 TW_FUZZ_JOBS="$jobs" bash "$root/fuzz/run.sh" all "${TW_FUZZ_SECONDS:-20}"

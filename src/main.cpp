@@ -1,9 +1,11 @@
 // Tumblewalk: the program. With --headless or --script it plays a script of commands
 // (the scenario runner); otherwise it opens the window and runs the game.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/GameSetup.h"
 #include "data/Startup.h"
 #include "data/StartupHooks.h"
+#include "data/Preferences.h"
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
 #include "platform/app/LeakSuppressions.h"
@@ -29,6 +32,26 @@ bool MakeFolder(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
+}
+
+// The window's place, kept in the preference store with the player's other settings.
+constexpr const char* kWindowKeys[] = {"windowX", "windowY", "windowWidth", "windowHeight", "windowFullscreen"};
+
+tw::WindowMemory KeptWindow() {
+    tw::WindowMemory memory;
+    tw::PrefStore& prefs = tw::Prefs();
+    bool all = true;
+    for (const char* key : kWindowKeys) all = all && prefs.HasKey(key);
+    if (all)
+        memory.kept = tw::WindowPlace{prefs.GetInt("windowX"), prefs.GetInt("windowY"), prefs.GetInt("windowWidth"),
+                                      prefs.GetInt("windowHeight"), prefs.GetInt("windowFullscreen") == 1};
+    memory.keep = [](const tw::WindowPlace& place) {
+        tw::PrefStore& store = tw::Prefs();
+        const int values[] = {place.x, place.y, place.width, place.height, place.fullscreen ? 1 : 0};
+        for (std::size_t i = 0; i < std::size(kWindowKeys); ++i) store.SetInt(kWindowKeys[i], values[i]);
+        store.Save();
+    };
+    return memory;
 }
 
 // The runner is in place before the first scene loads, so the game starts up in the
@@ -52,6 +75,9 @@ int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a too-big write fail (and the game say so) instead of killing
+    // the game in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     const tw::LaunchOptions options = tw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << "tumblewalk: " << options.error << "\n" << tw::UsageText();
@@ -69,6 +95,8 @@ int main(int argc, char** argv) {
 
     tw::AppConfig config;
     config.headless = options.headless;
+    config.autoplay = options.autoplay;
+    config.autoplayUntil = options.autoplayUntil;
     config.seed = options.seed;
     config.dataDir = options.dataDir;
     config.platform = options.platform;
@@ -90,20 +118,18 @@ int main(int argc, char** argv) {
         tw::Hooks().onStartupFailure = [&app](const std::string&) { app.Quit(); };
 
         if (options.headless) {
-            app.LoadScene(config.firstScene);
             tw::HeadlessPictureHost host(app);
             return RunScript(app, host, *options.script);
         }
         // The window first: without a display the game stops before it starts, with one line.
         std::string problem;
-        std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem);
+        std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem, KeptWindow());
         if (!window) {
             std::cerr << "tumblewalk: cannot open a window: " << problem
                       << "; the game needs a display with OpenGL 3.3, and --headless runs scripts without one\n";
             return 1;
         }
         app.log().SetEcho(!options.script);
-        app.LoadScene(config.firstScene);
         if (options.script) return RunScript(app, *window, *options.script);
         app.LoadScene(config.firstScene);
         const int status = tw::RunGameLoop(app, *window);

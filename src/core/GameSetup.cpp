@@ -9,6 +9,7 @@
 #include "core/ChampionComponent.h"
 #include "core/ChampionSetup.h"
 #include "core/ActionButton.h"
+#include "core/AutoplayComponent.h"
 #include "core/ActionPreview.h"
 #include "core/InputManager.h"
 #include "core/PlayManager.h"
@@ -69,6 +70,7 @@ void CreateManager(const char* name) {
 
 void BuildPlayScene() {
     if (TemplateLibrary* library = TemplateLibrary::Current()) library->BuildSceneFromFile("scenes/play.json");
+    if (App::Current().config().autoplay) CreateManager<AutoplayComponent>("Autoplay");
 }
 
 void InstallStartupHooks() {
@@ -104,6 +106,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<CameraController>("CameraController");
     RegisterComponentType<InputManager>("InputManager");
     RegisterComponentType<ActionButton>("ActionButton");
+    RegisterComponentType<AutoplayComponent>("AutoplayComponent");
     RegisterComponentType<ActionPreview>("ActionPreview");
     RegisterComponentType<UIManager>("UIManager");
     RegisterComponentType<HeartSlot>("HeartSlot");
@@ -134,7 +137,8 @@ ScriptWords GameScriptWords() {
     words.dumpFields = {"frame",   "scene",  "state",        "playMode", "timeScale", "run",     "champion",
                         "path",    "tombstones", "wallet",   "stats",    "owned",     "achievements", "prefs",
                         "texts",   "active", "hearts",       "triggers", "sounds",    "log",     "adverts",
-                        "service", "files",  "shares",       "urls",     "rects",     "view",
+                        "service", "files",  "shares",       "urls",     "rects",     "view",     "autoplay",
+                        "counts",
                         // The menus' own state, from the panels that provide it.
                         "championPanel", "obtainPanel", "gotchaPanel"};
     words.playScene = kPlayScene;

@@ -9,6 +9,7 @@ namespace tw {
 void InputManager::Awake() {
     lastInput = PlayerInput::none;
     if (GameManager* gm = GameManager::Instance()) isRightHander = gm->GetControlHand();
+    bindings = ControlBindings::Load();
 }
 
 void InputManager::Update() {
@@ -17,16 +18,26 @@ void InputManager::Update() {
     const Input& input = App::Current().input();
     const PlaySceneState state = pm->playSceneState;
     if (state == PlaySceneState::ready || state == PlaySceneState::play) {
-        if (input.GetKeyDown(Key::left)) pm->AddActionToQueue(isRightHander ? PlayerInput::jump : PlayerInput::step);
-        if (input.GetKeyDown(Key::right)) pm->AddActionToQueue(isRightHander ? PlayerInput::step : PlayerInput::jump);
+        // Jump's binding first: by default the left arrow, which queues first when both go down.
+        if (bindings.Pressed(input, ControlAction::jump))
+            pm->AddActionToQueue(isRightHander ? PlayerInput::jump : PlayerInput::step);
+        if (bindings.Pressed(input, ControlAction::step))
+            pm->AddActionToQueue(isRightHander ? PlayerInput::step : PlayerInput::jump);
     }
     if ((state == PlaySceneState::ready || state == PlaySceneState::play || state == PlaySceneState::pause) &&
-        input.GetKeyDown(Key::p) && pm->pausePanel) {
-        if (pm->pausePanel->isPaused)
-            pm->pausePanel->Resume();
-        else
-            pm->pausePanel->Pause();
-    }
+        bindings.Pressed(input, ControlAction::pause))
+        TogglePause(*pm);
+    // A pad pulled out mid-run leaves the player without controls: hold the run for them.
+    if (input.PadUnplugged() && state == PlaySceneState::play && pm->pausePanel && !pm->pausePanel->isPaused)
+        pm->pausePanel->Pause();
+}
+
+void InputManager::TogglePause(PlayManager& pm) {
+    if (!pm.pausePanel) return;
+    if (pm.pausePanel->isPaused)
+        pm.pausePanel->Resume();
+    else
+        pm.pausePanel->Pause();
 }
 
 void InputManager::VisitFields(FieldVisitor& v) {

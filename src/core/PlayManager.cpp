@@ -104,7 +104,8 @@ void PlayManager::OnDestroy() {
 // --- frame, fixed step, focus ---------------------------------------------------
 
 void PlayManager::Update() {
-    if (App::Current().input().GetKeyDown(Key::escape)) {
+    const Input& keys = App::Current().input();
+    if (inputManager ? inputManager->BackPressed(keys) : ControlBindings::Defaults().Pressed(keys, ControlAction::back)) {
         Log("BACK!");
         OnPressBackButton();
     }

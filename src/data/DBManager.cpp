@@ -76,10 +76,6 @@ std::string CompactDateTime(LocalDateTime time) {
     return text;
 }
 
-void Fail(const char* operation, const std::exception& e) {
-    Log(std::string("DBManager.") + operation + ": " + e.what());
-}
-
 // Another process (a second copy of the game) holding the file is not damage.
 bool IsBusy(const SQLite::Exception& e) {
     const int code = e.getErrorCode() & 0xff;
@@ -110,6 +106,32 @@ std::string JoinNames(const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
     return joined;
+}
+
+// A data folder that turned read-only or a full disk fails every write from then on: the
+// player is told once, plainly, instead of once per write.
+bool& CannotSaveReported() {
+    static bool reported = false;
+    return reported;
+}
+
+bool IsCannotSave(const std::exception& e) {
+    const auto* sql = dynamic_cast<const SQLite::Exception*>(&e);
+    if (!sql) return false;
+    const int code = sql->getErrorCode() & 0xff;
+    return code == SQLITE_READONLY || code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN;
+}
+
+void Fail(const char* operation, const std::exception& e) {
+    if (IsCannotSave(e)) {
+        if (CannotSaveReported()) return;
+        CannotSaveReported() = true;
+        Log(std::string("The player's progress cannot be saved any more (") + e.what() +
+            "): the data folder is read-only or the disk is full. Free some space or make the folder writable "
+            "and start the game again; what was saved before stays as it was.");
+        return;
+    }
+    Log(std::string("DBManager.") + operation + ": " + e.what());
 }
 
 }  // namespace
@@ -149,8 +171,10 @@ Sequence DBManager::InitDBManager() {
     // the co_await expressions, which keeps temporaries out of the coroutine frame.
     SequenceHandle step = StartSequence(CopyFileFromAssetsToPersistanceFolder(gameDBFileName, true));
     co_await step;
+    if (!startupError_.empty()) co_return;
     step = StartSequence(CopyFileFromAssetsToPersistanceFolder(playerDBFileName, false));
     co_await step;
+    if (!startupError_.empty()) co_return;
     if (!RecoverUnreadablePlayerDB()) co_return;
     step = StartSequence(CopyQueryPatchToPlayerDBCo());
     co_await step;
@@ -188,7 +212,13 @@ Sequence DBManager::CopyFileFromAssetsToPersistanceFolder(std::string dbfilename
         Log("DBManager: the shipped file " + AssetFilePath(dbfilename) + " cannot be read");
         co_return;
     }
-    if (WriteWorkingCopy(dbfilename, request->bytes)) Log("Copy is complete : " + dbfilename);
+    if (WriteWorkingCopy(dbfilename, request->bytes)) {
+        Log("Copy is complete : " + dbfilename);
+    } else {
+        // Going on would only fail to open the file, and hide why.
+        startupError_ = "Cannot write " + target + " (is the disk full or the data folder read-only?)";
+        Log(startupError_);
+    }
 }
 
 Sequence DBManager::CopyQueryPatchToPlayerDBCo() {
@@ -431,6 +461,7 @@ void DBManager::ExcuteQueryPatchFromPlayerDB() {
 }
 
 void DBManager::OpenDatabases() {
+    CannotSaveReported() = false;
     playerDB.reset();
     gameDB.reset();
     try {

@@ -41,6 +41,7 @@ void BlockComponent::InitBlockComponent(const BlockModel& data, bool startAnimat
     blockData = data;
     isCollapsed = false;
     isCollapsing = false;
+    fallTime = -1.0;
     hasTrap = false;
     hasItem = false;
     trapComponent = nullptr;
@@ -97,6 +98,7 @@ void BlockComponent::StartCollapse(float delay, float shiveringDuration, bool fo
     StopSequence(shiverSequence_.handle);
     shiverSequence_.handle = StartSequence(StartCollapseHelper(delay));
     StopSequence(fallSequence_.handle);
+    fallTime = App::Current().clock().time + static_cast<double>(delay) + static_cast<double>(shiveringDuration);
     fallSequence_.handle = StartSequence(Collapse(delay + shiveringDuration));
 }
 
@@ -122,6 +124,7 @@ void BlockComponent::StopCollapse() {
     SetTrigger(animator, "reset");
     StopSequence(shiverSequence_.handle);
     StopSequence(fallSequence_.handle);
+    fallTime = -1.0;
 }
 
 void BlockComponent::OnCollapseFinished() {

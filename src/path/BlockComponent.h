@@ -34,6 +34,9 @@ public:
     Ref<GameObject> objectContainer;          // parent of the block's trap and item
     bool isCollapsing = false;
     bool isCollapsed = false;
+    // The game time (scaled seconds) at which a collapsing block falls; below 0 while no
+    // fall is pending. What stands ahead can be read off the path.
+    double fallTime = -1.0;
     bool isGrid = false;
     Ref<GameObject> blockBottom_straight;
     Ref<GameObject> blockTop_straight;

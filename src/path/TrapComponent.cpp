@@ -100,7 +100,7 @@ void TrapComponent::ThornfloorAttack() {
     if (ChampionComponent* champion = Champion()) champion->TakeDamage(attack, DamageType::trap);
 }
 
-void TrapComponent::AxemachineAttack(int value) {
+Direction TrapComponent::AxeSwingDirection(int value) const {
     // The swing position turned by the trap's facing into a world direction number.
     int world = 1;
     switch (direction) {
@@ -111,7 +111,11 @@ void TrapComponent::AxemachineAttack(int value) {
         default: break;
     }
     world = ((world % 4) + 4) % 4;
-    axeDirection = world == 0 ? Direction::left : static_cast<Direction>(world);
+    return world == 0 ? Direction::left : static_cast<Direction>(world);
+}
+
+void TrapComponent::AxemachineAttack(int value) {
+    axeDirection = AxeSwingDirection(value);
     HitIfOn(origin + DirectionOffset(axeDirection), DamageType::trap);
     PlayDistanceSfx(false);
 }
@@ -203,6 +207,21 @@ Operation ParseOperation(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<Node> TrapComponent::StruckCells(std::string_view operation) const {
+    const Operation op = ParseOperation(operation);
+    if (op.name == "SetThornUp") return op.argument == 1 ? std::vector<Node>{origin} : std::vector<Node>{};
+    if (op.name == "AxemachineAttack") return {origin + DirectionOffset(AxeSwingDirection(op.argument))};
+    if (op.name == "BlademachineAttack") {
+        std::vector<Node> square;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) square.emplace_back(origin.x + dx, origin.y + dy);
+        return square;
+    }
+    if (op.name == "PunchmachineAttack") return {Ahead(1)};
+    if (op.name == "FlamemachineAttack") return {Ahead(1), Ahead(2)};
+    return {};
+}
 
 bool TrapComponent::Call(std::string_view operation) {
     const Operation op = ParseOperation(operation);

@@ -82,6 +82,14 @@ public:
     // Push pad: walks the champion landing on it one cell on in the pad's direction.
     void PushpadAction(ChampionComponent& champion, Node currentNode, Node beforeNode);
 
+    // The cells a strike operation of this trap's animation hits when it fires (the plate for
+    // raised thorns, the swing's cell, the blade's square, the punch's and flame's cells
+    // ahead); empty for operations that strike nothing by themselves. The attacks above
+    // hit exactly these, so whoever must keep clear of a machine can read them.
+    std::vector<Node> StruckCells(std::string_view operation) const;
+    // The world heading of an axe swing position (1 front, 2 right, 3 back, 0 left).
+    Direction AxeSwingDirection(int value) const;
+
     // Manhattan distance between two cells.
     static int GetDistanceBetweenNode(Node nodeA, Node nodeB);
     // The distance sound's volume for a champion d cells away, or none when out of earshot

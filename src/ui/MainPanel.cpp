@@ -103,6 +103,8 @@ void MainPanel::ShowPlayMode(PlayMode playMode) {
                                std::pair{&image_outline_infinity, PlayMode::infinity},
                                std::pair{&image_outline_test, PlayMode::test}})
         if (*image) (*image)->SetEnabled(mode == playMode);
+    // The map-file field only matters to the test mode, so the title shows it only there.
+    if (input_mapfile) input_mapfile->gameObject().SetActive(playMode == PlayMode::test);
 }
 
 void MainPanel::PlayGame(bool useTicket) {

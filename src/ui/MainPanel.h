@@ -51,7 +51,7 @@ public:
 
     void InitMainPanel();
     void SetPlayMode(PlayMode playMode, bool withRestart, const std::string& mapFileName);
-    // Outlines the mode's button alone.
+    // Outlines the mode's button alone, and shows the map-file field in the test mode only.
     void ShowPlayMode(PlayMode playMode);
     void PlayGame(bool useTicket);
     void ToggleMorePanel();

@@ -7,6 +7,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
 #include "platform/log/DevLog.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -20,7 +21,7 @@
 namespace tw {
 
 const std::vector<std::string_view>& SettingPanelStatusNames() {
-    static const std::vector<std::string_view> names{"root", "credit"};
+    static const std::vector<std::string_view> names{"root", "credit", "controls"};
     return names;
 }
 
@@ -69,7 +70,12 @@ void SettingPanel::Awake() {
     ShowSwitch(text_adverts, image_adverts, "Adverts - ", GameManager::GetAdvertsActive(), sprite_adverts_on,
                sprite_adverts_off);
 
-    OnClick(button_back, this, [](SettingPanel& p) { p.OnBackButtonClick(); });
+    // The back button is a press of its own: it ends a rebinding that is waiting.
+    OnClick(button_back, this, [](SettingPanel& p) {
+        p.capture_.reset();
+        p.captureEndedFrame_ = -1;
+        p.OnBackButtonClick();
+    });
     OnClick(button_uisize, this, [](SettingPanel& p) { p.OnUISizeButtonClick(); });
     OnClick(button_effect, this, [](SettingPanel& p) { p.OnEffectButtonClick(); });
     OnClick(button_padding, this, [](SettingPanel& p) { p.OnPaddingButtonClick(); });
@@ -83,6 +89,15 @@ void SettingPanel::Awake() {
     OnClick(button_version, this, [](SettingPanel& p) { p.OnVersionButtonClick(); });
     if (input_coupon)
         input_coupon->onEndEdit.AddListener([](const std::string& code) { Log("code: " + code); });
+
+    bindings_ = ControlBindings::Load();
+    OnClick(button_controls, this, [](SettingPanel& p) { p.OnControlsButtonClick(); });
+    OnClick(button_controls_reset, this, [](SettingPanel& p) { p.OnControlsResetClick(); });
+    for (std::size_t i = 0; i < button_bind_key.size(); ++i)
+        OnClick(button_bind_key[i], this, [i](SettingPanel& p) { p.OnBindButtonClick(static_cast<int>(i), false); });
+    for (std::size_t i = 0; i < button_bind_pad.size(); ++i)
+        OnClick(button_bind_pad[i], this, [i](SettingPanel& p) { p.OnBindButtonClick(static_cast<int>(i), true); });
+    ShowBindings();
 }
 
 // --- opening and closing -------------------------------------------------------
@@ -95,7 +110,9 @@ void SettingPanel::OpenSettingPanel(PlaySceneState openedFrom) {
 }
 
 void SettingPanel::OnBackButtonClick() {
-    if (settingPanelStatus == SettingPanelStatus::credit) {
+    // A rebinding takes the next press, Escape and B too.
+    if (capture_ || captureEndedFrame_ == Time::frameCount()) return;
+    if (settingPanelStatus == SettingPanelStatus::credit || settingPanelStatus == SettingPanelStatus::controls) {
         ShowPage(SettingPanelStatus::root);
         return;
     }
@@ -128,8 +145,80 @@ void SettingPanel::OnCreditButtonClick() { ShowPage(SettingPanelStatus::credit);
 
 void SettingPanel::ShowPage(SettingPanelStatus page) {
     settingPanelStatus = page;
+    capture_.reset();
     if (panel_root) panel_root->SetActive(page == SettingPanelStatus::root);
     if (panel_credit) panel_credit->SetActive(page == SettingPanelStatus::credit);
+    if (panel_controls) panel_controls->SetActive(page == SettingPanelStatus::controls);
+}
+
+// --- controls ---------------------------------------------------------------------
+
+constexpr const char* kControlsHint = "Tap a key or button, then press the new one";
+
+void SettingPanel::OnControlsButtonClick() {
+    ShowPage(SettingPanelStatus::controls);
+    SetText(text_controls_message, kControlsHint);
+    ShowBindings();
+}
+
+void SettingPanel::OnBindButtonClick(int row, bool pad) {
+    if (row < 0 || row >= static_cast<int>(kControlActions.size())) return;
+    const ControlAction action = kControlActions[static_cast<std::size_t>(row)];
+    const bool same = capture_ && capture_->action == action && capture_->pad == pad;
+    capture_.reset();
+    ShowBindings();
+    if (same) {
+        SetText(text_controls_message, kControlsHint);
+        return;
+    }
+    capture_ = Capture{action, pad};
+    const auto& texts = pad ? text_bind_pad : text_bind_key;
+    if (static_cast<std::size_t>(row) < texts.size()) SetText(texts[static_cast<std::size_t>(row)], "...");
+    SetText(text_controls_message, std::string(pad ? "Press a pad button for " : "Press a key for ") +
+                                       std::string(ActionLabel(action)));
+}
+
+void SettingPanel::Update() {
+    if (!capture_) return;
+    const Input& input = App::Current().input();
+    const Capture capture = *capture_;
+    if (capture.pad) {
+        for (int b = 0; b <= static_cast<int>(PadButton::dpadRight); ++b)
+            if (input.GetPadButtonDown(static_cast<PadButton>(b)))
+                return Bound(bindings_.BindPad(capture.action, static_cast<PadButton>(b)), capture.action);
+    } else {
+        for (int k = 0; k <= static_cast<int>(Key::z); ++k)
+            if (input.GetKeyDown(static_cast<Key>(k)))
+                return Bound(bindings_.BindKey(capture.action, static_cast<Key>(k)), capture.action);
+    }
+}
+
+void SettingPanel::Bound(const std::optional<std::string>& refusal, ControlAction action) {
+    capture_.reset();
+    captureEndedFrame_ = Time::frameCount();
+    if (refusal) Log("SettingPanel: " + *refusal);
+    SetText(text_controls_message,
+            refusal ? *refusal : std::string(ActionLabel(action)) + " changed");
+    ShowBindings();
+}
+
+void SettingPanel::OnControlsResetClick() {
+    capture_.reset();
+    ControlBindings::ResetStored();
+    bindings_ = ControlBindings::Defaults();
+    SetText(text_controls_message, "Controls reset");
+    ShowBindings();
+}
+
+// Shows the bindings and hands them to the run's input at once.
+void SettingPanel::ShowBindings() {
+    for (std::size_t i = 0; i < kControlActions.size(); ++i) {
+        const ControlBinding& b = bindings_[kControlActions[i]];
+        if (i < text_bind_key.size()) SetText(text_bind_key[i], KeyLabel(b.key));
+        if (i < text_bind_pad.size()) SetText(text_bind_pad[i], PadLabel(b.pad));
+    }
+    PlayManager* pm = pm_.get();
+    if (pm && pm->inputManager) pm->inputManager->bindings = bindings_;
 }
 
 // --- UI size -------------------------------------------------------------------
@@ -362,6 +451,14 @@ void SettingPanel::VisitFields(FieldVisitor& v) {
     v.Field("input_coupon", input_coupon);
     v.Field("button_termofservice", button_termofservice);
     v.Field("button_privacypolicy", button_privacypolicy);
+    v.Field("button_controls", button_controls);
+    v.Field("panel_controls", panel_controls);
+    v.List("button_bind_key", button_bind_key);
+    v.List("text_bind_key", text_bind_key);
+    v.List("button_bind_pad", button_bind_pad);
+    v.List("text_bind_pad", text_bind_pad);
+    v.Field("text_controls_message", text_controls_message);
+    v.Field("button_controls_reset", button_controls_reset);
 }
 
 }  // namespace tw

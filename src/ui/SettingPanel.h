@@ -3,10 +3,13 @@
 // through GameManager and takes effect at once on the HUD, the menus and the cameras. It
 // also shows the version (whose fifth taps toggle the log console), a credits page, the
 // contact and policy links and a coupon field.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/ControlBindings.h"
 #include "core/PlayManager.h"
 #include "data/UISizeType.h"
 #include "platform/animation/Animator.h"
@@ -20,7 +23,7 @@
 
 namespace tw {
 
-enum class SettingPanelStatus : std::int32_t { root = 0, credit = 1 };
+enum class SettingPanelStatus : std::int32_t { root = 0, credit = 1, controls = 2 };
 const std::vector<std::string_view>& SettingPanelStatusNames();
 const std::vector<std::string_view>& UISizeTypeNames();
 
@@ -103,6 +106,16 @@ public:
     Ref<Button> button_termofservice;
     Ref<Button> button_privacypolicy;
 
+    // The controls page: one row per action (step, jump, pause, back), its key and pad button.
+    Ref<Button> button_controls;
+    Ref<GameObject> panel_controls;
+    std::vector<Ref<Button>> button_bind_key;
+    std::vector<Ref<Text>> text_bind_key;
+    std::vector<Ref<Button>> button_bind_pad;
+    std::vector<Ref<Text>> text_bind_pad;
+    Ref<Text> text_controls_message;
+    Ref<Button> button_controls_reset;
+
     void OpenSettingPanel(PlaySceneState openedFrom);
     void OnBackButtonClick();
     void CloseSettingPanel();
@@ -115,13 +128,28 @@ public:
     void OnControlButtonClick();
     void OnAdvertsButtonClick();
     void OnCreditButtonClick();
+    void OnControlsButtonClick();
+    // Waits for the next key (or pad button) to bind to the row's action; again cancels.
+    void OnBindButtonClick(int row, bool pad);
+    void OnControlsResetClick();
     void OnVersionButtonClick();
     void ToggleConsole();
 
     void Awake() override;
+    void Update() override;
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    struct Capture {
+        ControlAction action;
+        bool pad;
+    };
+    void ShowBindings();
+    void Bound(const std::optional<std::string>& refusal, ControlAction action);
+    ControlBindings bindings_ = ControlBindings::Defaults();
+    std::optional<Capture> capture_;
+    std::int64_t captureEndedFrame_ = -1;  // the press that ended it is not also a back press
+
     void ShowUISize(UISizeType size);
     void ShowSwitch(const Ref<Text>& text, const Ref<Image>& image, const char* label, bool on,
                     const std::string& spriteOn, const std::string& spriteOff);

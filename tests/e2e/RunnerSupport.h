@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <optional>
+
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tw::test {
 
@@ -99,6 +105,99 @@ inline std::vector<std::string> Refused(const RunResult& r) {
 inline int SoundsNamed(const nlohmann::json& dump, const std::string& name) {
     return static_cast<int>(std::count_if(dump["sounds"].begin(), dump["sounds"].end(),
                                            [&](const nlohmann::json& s) { return s["name"] == name; }));
+}
+
+// The program driven line by line through a shell command (which may set variables or run it
+// under xvfb-run): each command is carried out before the next is read, so a test can look at
+// the state before it decides what comes next. Standard error goes to errFile.
+class RunnerSession {
+public:
+    RunnerSession(const std::string& command, const std::filesystem::path& errFile) {
+        int in[2], out[2];
+        // Close-on-exec: a session started later must not hold this one's pipes open.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);  // a kill reaches the game under the shell, not the shell alone
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            const std::string withErr = command + " 2> '" + errFile.string() + "'";
+            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+            execl("/bin/sh", "sh", "-c", withErr.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~RunnerSession() {
+        if (pid_ > 0 && status_ < 0) {
+            Kill();
+            Finish();
+        }
+    }
+    // The shell's process; the game's own when the command starts with `exec`.
+    pid_t pid() const { return pid_; }
+    // SIGKILL for the game and everything it runs under, wherever it is.
+    void Kill() {
+        if (pid_ > 0) kill(-pid_, SIGKILL);
+    }
+    RunnerSession(const RunnerSession&) = delete;
+    RunnerSession& operator=(const RunnerSession&) = delete;
+
+    bool Send(const std::string& line) {
+        if (!to_) return false;
+        return std::fputs((line + "\n").c_str(), to_) >= 0 && std::fflush(to_) == 0;
+    }
+    std::optional<std::string> ReadLine() {
+        if (!from_) return std::nullopt;
+        std::string line;
+        for (int c; (c = std::fgetc(from_)) != EOF;) {
+            if (c == '\n') return line;
+            line += static_cast<char>(c);
+        }
+        return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    }
+    // Sends `dump` and returns its line; lines printed before it (refusals) are skipped.
+    std::optional<nlohmann::json> Dump() {
+        if (!Send("dump")) return std::nullopt;
+        while (auto line = ReadLine()) {
+            auto j = nlohmann::json::parse(*line, nullptr, false);
+            if (j.is_object() && j.contains("frame")) return j;
+            if (j.is_object() && j.contains("error")) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    // Ends the script and waits for the program; its exit status, -1 when it died of a signal.
+    int Finish() {
+        if (to_) {
+            std::fclose(to_);
+            to_ = nullptr;
+        }
+        if (from_) {
+            while (std::fgetc(from_) != EOF) {}
+            std::fclose(from_);
+            from_ = nullptr;
+        }
+        if (pid_ > 0 && status_ < 0) {
+            int raw = 0;
+            waitpid(pid_, &raw, 0);
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        }
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace tw::test

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
                                            ScriptErrorCase{"frames many", "not a number"},
                                            ScriptErrorCase{"frames -3", "negative"},
                                            ScriptErrorCase{"frames 1.5", "not whole"},
-                                           ScriptErrorCase{"key q", "unknown key"},
+                                           ScriptErrorCase{"key tab", "unknown key"},
                                            ScriptErrorCase{"tap dance", "unknown action"},
                                            ScriptErrorCase{"click NoSuchPanel.button_x", "unknown widget"},
                                            ScriptErrorCase{"click nodot", "malformed widget"},
@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptErrorTest,
                                            ScriptErrorCase{"clock +3155760001", "clock beyond a hundred years"},
                                            ScriptErrorCase{"frames 0x10", "hexadecimal frames"},
                                            ScriptErrorCase{"wait 0x1p3", "hexadecimal seconds"},
-                                           ScriptErrorCase{"clock +0x10", "hexadecimal clock"}),
+                                           ScriptErrorCase{"clock +0x10", "hexadecimal clock"},
+                                           // found by the script fuzz target: the error line itself failed
+                                           ScriptErrorCase{"click MainPanel.b\xe5\xe5utton_play", "widget name not UTF-8"},
+                                           ScriptErrorCase{"fly\xff", "command not UTF-8"}),
                          [](const ::testing::TestParamInfo<ScriptErrorCase>& testCase) {
                              std::string name;
                              for (const char c : std::string(testCase.param.about))

@@ -377,6 +377,70 @@ bool Animator::FireEvents(double to, bool leaving) {
     return true;
 }
 
+std::vector<Animator::UpcomingEvent> Animator::UpcomingEvents(float horizon) const {
+    std::vector<UpcomingEvent> out;
+    if (!EnsureController() || controller_->states.empty()) return out;
+    const AnimatorController& c = *controller_;
+    std::size_t state = entered_ ? state_ : c.defaultState;
+    double t = entered_ ? time_ : 0.0;
+    double fired = entered_ ? firedUpTo_ : -1.0;
+    // A set trigger that some transition waits for is taken on the next frame.
+    const auto pending = [&](std::size_t from) -> const AnimatorTransition* {
+        for (const AnimatorTransition& tr : c.anyState)
+            if (!tr.trigger.empty() && triggers_.contains(tr.trigger) && (tr.to != from || tr.toSelf)) return &tr;
+        for (const AnimatorTransition& tr : c.states[from].transitions)
+            if (!tr.trigger.empty() && triggers_.contains(tr.trigger)) return &tr;
+        return nullptr;
+    };
+    if (const AnimatorTransition* tr = pending(state)) {
+        state = tr->to;
+        t = 0.0;
+        fired = -1.0;
+    }
+    double elapsed = 0.0;  // seconds from now at which clip time t is played
+    for (int hop = 0; hop < kMaxTransitionsPerFrame && elapsed <= horizon; ++hop) {
+        const AnimationClip* clip = c.ClipOf(state);
+        const double rate = std::max(0.0f, speed) * c.states[state].speed;
+        if (!clip || rate <= 0.0) break;
+        const auto at = [&](double clipTime) { return elapsed + (clipTime - t) / rate; };
+        const auto add = [&](double clipTime, const AnimationEvent& e) {
+            if (clipTime <= fired + kEps && fired >= 0.0) return true;
+            if (clipTime + kEps < t) return true;
+            const double when = at(clipTime);
+            if (when > horizon) return false;
+            out.push_back({static_cast<float>(std::max(0.0, when)), e.operation});
+            return true;
+        };
+        if (clip->loop && clip->length > 0.0f) {
+            const double length = clip->length;
+            for (auto k = static_cast<long long>(std::floor(std::max(0.0, t) / length));; ++k) {
+                bool more = true;
+                for (const AnimationEvent& e : clip->events) more = add(static_cast<double>(k) * length + e.time, e) && more;
+                if (!more || at(static_cast<double>(k + 1) * length) > horizon) break;
+            }
+            break;
+        }
+        for (const AnimationEvent& e : clip->events) add(e.time, e);
+        // Follow a transition taken at the clip's exit time with no trigger.
+        const AnimatorTransition* next = nullptr;
+        for (const AnimatorTransition& tr : c.states[state].transitions)
+            if (tr.exitTime && tr.trigger.empty() &&
+                std::all_of(tr.conditions.begin(), tr.conditions.end(),
+                            [this](const AnimatorCondition& cond) { return GetBool(cond.parameter) == cond.value; })) {
+                next = &tr;
+                break;
+            }
+        if (!next) break;
+        const double exit = static_cast<double>(*next->exitTime) * clip->length;
+        elapsed = std::max(elapsed, at(exit));
+        state = next->to;
+        t = 0.0;
+        fired = -1.0;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const UpcomingEvent& a, const UpcomingEvent& b) { return a.in < b.in; });
+    return out;
+}
+
 bool Animator::SendEvent(std::string_view operation) {
     if (!HasOwner()) return false;
     std::vector<Ref<Component>> components;

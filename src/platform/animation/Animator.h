@@ -78,6 +78,16 @@ public:
     // Seconds of clip time spent in the current state.
     float StateTime() const;
 
+    // The events this animator will fire in the next `horizon` seconds of its clips' time
+    // (times in seconds from now at the current speed), in order, if nothing else sets a
+    // trigger meanwhile: a trigger already set is taken on the next frame, states left at
+    // their exit time are followed. Lets game code see a machine's strike coming.
+    struct UpcomingEvent {
+        float in = 0.0f;
+        std::string operation;
+    };
+    std::vector<UpcomingEvent> UpcomingEvents(float horizon) const;
+
     // Calls the named operation on every component of this object; false (and one log line
     // per operation) when none of them knows it.
     bool SendEvent(std::string_view operation);

@@ -43,6 +43,8 @@ struct AppConfig {
     std::optional<std::uint64_t> seed;  // seeds every random source; none: the clock
     bool headless = true;
     bool dev = false;  // developer-only widgets are shown
+    bool autoplay = false;  // the play scene gets a champion that plays by itself
+    int autoplayUntil = 0;  // above 0: the autoplay lets each run end once it scores this much
     std::string firstScene = "startup";
     std::string mapFile;  // --map: a section file the game starts its test mode with
 };

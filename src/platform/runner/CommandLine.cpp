@@ -16,9 +16,11 @@ bool KnownPlatform(const std::string& name) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--dev]\n"
-           "                  [--map FILE]\n"
+    return "usage: tumblewalk [--headless] [--autoplay] [--autoplay-until SCORE] [--script FILE] [--seed N]\n"
+           "                  [--data-dir DIR] [--platform NAME] [--dev] [--map FILE]\n"
            "  --headless       run with no window or audio device, driven by a script\n"
+           "  --autoplay       the champion plays by itself, restarting after each game over\n"
+           "  --autoplay-until SCORE  the same, each run ending once it scores SCORE (soak runs)\n"
            "  --script FILE    commands to run ('-' for standard input)\n"
            "  --seed N         seed every random source\n"
            "  --data-dir DIR   keep the player's data in DIR (cache in DIR/cache)\n"
@@ -40,6 +42,17 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-until") {
+            if (auto v = value("a score")) {
+                int score = 0;
+                const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), score);
+                if (ec != std::errc() || end != v->data() + v->size() || score < 1)
+                    o.error = "--autoplay-until needs a score above 0, not '" + *v + "'";
+                o.autoplay = true;
+                o.autoplayUntil = score;
+            }
         } else if (a == "--script") {
             if (auto v = value("a file name")) o.script = *v;
         } else if (a == "--seed") {

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line:
-//   tumblewalk [--headless] [--script FILE] [--seed N] [--data-dir DIR] [--platform NAME] [--dev]
-//              [--map FILE]
+//   tumblewalk [--headless] [--autoplay] [--autoplay-until SCORE] [--script FILE] [--seed N]
+//              [--data-dir DIR] [--platform NAME] [--dev] [--map FILE]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +11,8 @@ namespace tw {
 
 struct LaunchOptions {
     bool headless = false;
+    bool autoplay = false;
+    int autoplayUntil = 0;
     std::optional<std::string> script;  // "-" or none with --headless: standard input
     std::optional<std::uint64_t> seed;
     std::string dataDir;

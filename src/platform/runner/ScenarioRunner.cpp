@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/pool/ObjectPool.h"
 #include "platform/runner/ScriptedWorld.h"
 #include "platform/runner/WidgetAccess.h"
 #include "platform/runner/WidgetControls.h"
@@ -74,16 +75,6 @@ std::string Join(const std::vector<std::string>& items) {
     return out;
 }
 
-std::optional<Key> ParseKey(const std::string& name) {
-    if (name == "left") return Key::left;
-    if (name == "right") return Key::right;
-    if (name == "up") return Key::up;
-    if (name == "down") return Key::down;
-    if (name == "p") return Key::p;
-    if (name == "escape") return Key::escape;
-    return std::nullopt;
-}
-
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
 // Longest run a single `frames` or `wait` may ask for: one hour of game time.
 constexpr double kMaxFrames = 3600.0 * 60.0;
@@ -115,7 +106,7 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWo
     app_.services().share = [record, share](const std::string& file, const std::string& subject,
                                             const std::string& text) {
         if (auto r = record.lock())
-            KeepLatest(r->shares, json{{"file", file}, {"subject", subject}, {"text", text}}.dump());
+            KeepLatest(r->shares, JsonText(json{{"file", file}, {"subject", subject}, {"text", text}}));
         return share ? share(file, subject, text) : true;
     };
     app_.listeners().sound = [record](const std::string& name, float volume, float pitch, bool played) {
@@ -140,7 +131,7 @@ void ScenarioRunner::PrintLine(const std::string& jsonLine) {
 }
 
 std::optional<int> ScenarioRunner::Error(const std::string& message) {
-    PrintLine(json{{"error", message}}.dump());
+    PrintLine(JsonText(json{{"error", message}}));
     return kScriptError;
 }
 
@@ -194,7 +185,7 @@ std::optional<int> ScenarioRunner::Failed() {
     if (!failureCheck_) return std::nullopt;
     const auto message = failureCheck_();
     if (!message) return std::nullopt;
-    PrintLine(json{{"error", *message}}.dump());
+    PrintLine(JsonText(json{{"error", *message}}));
     return kFailure;
 }
 
@@ -247,10 +238,23 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     if (c == "tap") return w.size() == 2 ? Tap(w[1]) : wrongArgs();
     if (c == "key") {
         if (w.size() != 2) return wrongArgs();
-        const auto key = ParseKey(w[1]);
+        const auto key = KeyFromName(w[1]);
         if (!key) return Error("unknown key '" + w[1] + "'");
         app_.input().QueueKeyDown(*key);
         releaseAfterFrame_.push_back([this, k = *key] { app_.input().QueueKeyUp(k); });
+        return std::nullopt;
+    }
+    if (c == "pad") {
+        if (w.size() != 2) return wrongArgs();
+        if (w[1] == "plug" || w[1] == "unplug") {
+            if (w[1] == "plug") app_.input().QueuePadConnected();
+            else app_.input().QueuePadUnplugged();
+            return std::nullopt;
+        }
+        const auto button = PadButtonFromName(w[1]);
+        if (!button) return Error("unknown pad button '" + w[1] + "'");
+        app_.input().QueuePadButtonDown(*button);
+        releaseAfterFrame_.push_back([this, b = *button] { app_.input().QueuePadButtonUp(b); });
         return std::nullopt;
     }
     if (c == "click") return Click(w);
@@ -342,7 +346,7 @@ std::optional<int> ScenarioRunner::Tap(const std::string& action) {
     const auto point = WidgetPressPoint(app_, name, problem);
     if (!point) {
         if (!problem.empty()) return Error(problem);
-        PrintLine(json{{"refused", name}}.dump());
+        PrintLine(JsonText(json{{"refused", name}}));
         return std::nullopt;
     }
     app_.input().QueuePointerDown(*point);
@@ -355,7 +359,7 @@ std::optional<int> ScenarioRunner::Click(const std::vector<std::string>& w) {
     std::string problem;
     switch (ClickWidget(app_, w[1], problem)) {
         case WidgetPress::pressed: break;
-        case WidgetPress::refused: PrintLine(json{{"refused", w[1]}}.dump()); break;
+        case WidgetPress::refused: PrintLine(JsonText(json{{"refused", w[1]}})); break;
         case WidgetPress::unknown: return Error(problem.empty() ? "unknown widget '" + w[1] + "'" : problem);
     }
     return std::nullopt;
@@ -381,7 +385,7 @@ std::string ScenarioRunner::DumpJson() {
         if (name == "frame") {
             value = std::to_string(app_.clock().frameCount);
         } else if (name == "scene") {
-            value = json(SceneName()).dump();
+            value = JsonText(json(SceneName()));
         } else if (name == "adverts") {
             value = adverts_->TakeRequests();
         } else if (name == "service") {
@@ -393,15 +397,17 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "timeScale") {
             value = json(app_.clock().timeScale).dump();
         } else if (name == "log") {
-            value = json(app_.log().TakeNew()).dump();
+            value = JsonText(json(app_.log().TakeNew()));
         } else if (name == "urls") {
-            value = json(std::exchange(record_->urls, {})).dump();
+            value = JsonText(json(std::exchange(record_->urls, {})));
         } else if (name == "triggers") {
-            value = json(std::exchange(record_->triggers, {})).dump();
+            value = JsonText(json(std::exchange(record_->triggers, {})));
         } else if (name == "shares") {
             json list = json::array();
             for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));
-            value = list.dump();
+            value = JsonText(list);
+        } else if (name == "counts") {
+            value = json{{"objects", app_.AllObjects().size()}, {"pooled", Pool().CountAllPooled()}}.dump();
         } else if (name == "texts") {
             value = WidgetTextsJson(app_);
         } else if (name == "active") {

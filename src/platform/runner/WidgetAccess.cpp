@@ -12,6 +12,10 @@
 
 namespace tw {
 
+std::string JsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 namespace {
 
 using nlohmann::json;
@@ -121,7 +125,7 @@ std::string WidgetTextsJson(App& app) {
                 if (!texts.contains(key)) texts[key] = *text;
             }
     });
-    return texts.dump();
+    return JsonText(texts);
 }
 
 std::string ActiveWidgetsJson(App& app) {
@@ -131,7 +135,7 @@ std::string ActiveWidgetsJson(App& app) {
             if (GameObject* go = ObjectOf(f.target); go && go->activeInHierarchy())
                 names.insert(c.TypeName() + "." + f.name);
     });
-    return json(std::vector<std::string>(names.begin(), names.end())).dump();
+    return JsonText(json(std::vector<std::string>(names.begin(), names.end())));
 }
 
 std::string WidgetRectsJson(App& app) {

@@ -7,8 +7,13 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace tw {
+
+// A JSON value as one line of text for the runner's output. Text from a script or a file that
+// is not UTF-8 is written with replacement characters instead of failing the whole line.
+std::string JsonText(const nlohmann::json& value);
 
 class App;
 class Object;

@@ -15,8 +15,12 @@ namespace {
 // Keeps the sound device no longer than the window: the mixer closes before SDL does.
 class GameWindow final : public Host {
 public:
-    explicit GameWindow(std::unique_ptr<WindowedHost> window) : window_(std::move(window)) {}
-    ~GameWindow() override { SetAudioDevice(nullptr); }
+    GameWindow(std::unique_ptr<WindowedHost> window, std::function<void(const WindowPlace&)> keep)
+        : window_(std::move(window)), keep_(std::move(keep)) {}
+    ~GameWindow() override {
+        if (keep_) keep_(window_->Place());
+        SetAudioDevice(nullptr);
+    }
 
     bool PumpEvents() override { return window_->PumpEvents(); }
     void Present() override { window_->Present(); }
@@ -26,16 +30,19 @@ public:
 
 private:
     std::unique_ptr<WindowedHost> window_;
+    std::function<void(const WindowPlace&)> keep_;
 };
 }  // namespace
 
-std::unique_ptr<Host> OpenGameWindow(App& app, std::string& error) {
-    auto window = WindowedHost::Open(app, WindowedHost::Options{}, error);
+std::unique_ptr<Host> OpenGameWindow(App& app, std::string& error, WindowMemory memory) {
+    WindowedHost::Options options;
+    options.place = memory.kept;
+    auto window = WindowedHost::Open(app, options, error);
     if (!window) return nullptr;
     InstallSdlAudio();
     InstallDesktopServices(app, [](std::string text) { SDL_SetClipboardText(text.c_str()); },
                            [](std::string notice) { Log(notice); });
-    return std::make_unique<GameWindow>(std::move(window));
+    return std::make_unique<GameWindow>(std::move(window), std::move(memory.keep));
 }
 
 }  // namespace tw

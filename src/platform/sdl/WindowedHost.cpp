@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app/App.h"
 #include "platform/graphics/Picture.h"
 #include "platform/log/DevLog.h"
+#include "platform/sdl/SdlPads.h"
 
 namespace tw {
 
@@ -21,12 +23,21 @@ struct WindowedHost::Impl {
     glm::ivec2 drawable{0};
     std::optional<SDL_FingerID> finger;  // the touch that drives the pointer
     bool fullscreen = false;
+    WindowPlace windowed;  // the last place out of full screen
+    std::unique_ptr<SdlPads> pads;
 
     ~Impl() {
+        pads.reset();
         renderer.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (window || context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void NoteWindowedPlace() {
+        if (fullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
     }
 
     void UpdateScreenSize() {
@@ -66,6 +77,15 @@ std::string RealVideoDrivers() {
     return list.empty() ? "none" : list;  // an empty list would let SDL try them all
 }
 
+std::vector<ScreenArea> Screens() {
+    std::vector<ScreenArea> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    return screens;
+}
+
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_LEFT: return Key::left;
@@ -81,8 +101,14 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_BACKSPACE: return Key::backspace;
         case SDLK_SPACE: return Key::space;
         case SDLK_BACKQUOTE: return Key::backquote;
-        default: return std::nullopt;
+        default: break;
     }
+    // SDL's letter codes are the lower-case letters, in order; p has a place of its own.
+    if (code >= SDLK_a && code <= SDLK_z && code != SDLK_p) {
+        const int index = static_cast<int>(code - SDLK_a) - (code > SDLK_p ? 1 : 0);
+        return static_cast<Key>(static_cast<int>(Key::a) + index);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -119,15 +145,19 @@ std::unique_ptr<WindowedHost> WindowedHost::Open(App& app, const Options& option
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, options.fullscreen};
+    if (options.place) place = OntoAScreen(*options.place, Screens());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                   options.height, flags);
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl.window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!impl.window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(std::string("the window cannot be opened: ") + SDL_GetError());
     }
-    impl.fullscreen = options.fullscreen;
+    impl.fullscreen = place.fullscreen;
+    impl.windowed = place;
+    impl.windowed.fullscreen = false;
+    impl.NoteWindowedPlace();
     impl.context = SDL_GL_CreateContext(impl.window);
     if (!impl.context) return fail(std::string("OpenGL 3.3 core is not available on this display: ") + SDL_GetError());
     SDL_GL_MakeCurrent(impl.window, impl.context);
@@ -138,6 +168,7 @@ std::unique_ptr<WindowedHost> WindowedHost::Open(App& app, const Options& option
     if (!impl.renderer) return fail("the renderer cannot start: " + why);
     SetCurrentRenderer(impl.renderer.get());
     impl.UpdateScreenSize();
+    impl.pads = std::make_unique<SdlPads>(app.input());
     SDL_StartTextInput();
     return host;
 }
@@ -148,11 +179,15 @@ bool WindowedHost::PumpEvents() {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (impl.pads && impl.pads->Handle(e)) continue;
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     impl.UpdateScreenSize();
+                    impl.NoteWindowedPlace();
+                } else if (e.window.event == SDL_WINDOWEVENT_MOVED)
+                    impl.NoteWindowedPlace();
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     impl.app->SetFocus(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -230,9 +265,17 @@ glm::ivec2 WindowedHost::ScreenSize() const { return impl_->drawable; }
 
 void WindowedHost::ToggleFullscreen() {
     Impl& impl = *impl_;
+    impl.NoteWindowedPlace();
     impl.fullscreen = !impl.fullscreen;
     SDL_SetWindowFullscreen(impl.window, impl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl.UpdateScreenSize();
+}
+
+WindowPlace WindowedHost::Place() const {
+    impl_->NoteWindowedPlace();
+    WindowPlace place = impl_->windowed;
+    place.fullscreen = impl_->fullscreen;
+    return place;
 }
 
 GlRenderer& WindowedHost::renderer() { return *impl_->renderer; }

@@ -4,10 +4,12 @@
 // stepped frame: every active camera in depth order, then the UI draw list.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/app/Host.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/sdl/WindowPlace.h"
 #include "platform/ui/UiDraw.h"
 
 namespace tw {
@@ -22,6 +24,9 @@ public:
         std::string title = "Tumblewalk";
         bool vsync = true;
         bool fullscreen = false;
+        // A place kept from an earlier launch; it replaces the size and full screen above and
+        // is brought onto a screen when it lies off all of them.
+        std::optional<WindowPlace> place;
         GlRenderer::Options renderer;
     };
 
@@ -38,6 +43,8 @@ public:
     bool IsHeadless() const override { return false; }
 
     void ToggleFullscreen();
+    // The window's place now; in full screen, the windowed place it goes back to.
+    WindowPlace Place() const;
     GlRenderer& renderer();
     // More UI drawn over the app's canvases each frame (the demo's widgets, a console).
     void SetUiOverlay(std::function<void(UiDrawList&, glm::vec2 screen)> overlay);

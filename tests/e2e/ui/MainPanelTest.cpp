@@ -65,9 +65,9 @@ TEST(MainPanel, ThePlayModeButtonsSwitchTheModeAndItIsKept) {
                              "click MainPanel.button_infinity\nframes 2\ndump\n",
                              "--seed 7");
     const std::vector<json> d = DumpsOf(r, 2);
-    for (const char* w : {"MainPanel.button_campaign", "MainPanel.button_infinity", "MainPanel.button_test",
-                          "MainPanel.input_mapfile"})
+    for (const char* w : {"MainPanel.button_campaign", "MainPanel.button_infinity", "MainPanel.button_test"})
         EXPECT_TRUE(Contains(d[0]["active"], w)) << w;
+    EXPECT_FALSE(Contains(d[0]["active"], "MainPanel.input_mapfile")) << "the map file is the test mode's alone";
     EXPECT_TRUE(Refused(r).empty());
     EXPECT_EQ(d[0]["playMode"], "campaign");
     EXPECT_EQ(d[0]["prefs"]["playMode"], 0);

@@ -165,3 +165,61 @@ TEST_F(AnimatorEventTest, AnEventThatDestroysItsObjectAtOnceStopsPlaybackSafely)
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+using animtest::MakeRig;
+using animtest::Rig;
+
+constexpr const char* kIdleThenCycle = R"({
+  "states": [{"name": "idle", "clip": {"length": 0.1}},
+             {"name": "cycle", "clip": {"length": 1.5, "loop": true,
+                "events": [{"time": 0.2, "call": "A"}, {"time": 1.0, "call": "B"}]}},
+             {"name": "once", "clip": {"length": 0.4, "events": [{"time": 0.3, "call": "C"}]},
+              "transitions": [{"to": "cycle", "exitTime": 1}]}],
+  "anyState": [{"to": "cycle", "trigger": "start"}, {"to": "once", "trigger": "once"}]
+})";
+
+struct ForecastCase {
+    const char* controller;
+    const char* trigger;  // set before looking ahead; "" for none
+    int framesFirst;      // played before looking ahead
+};
+
+void PrintTo(const ForecastCase& c, std::ostream* os) { *os << c.trigger << "+" << c.framesFirst; }
+
+class AnimatorForecast : public AnimatorEventTest, public ::testing::WithParamInterface<ForecastCase> {};
+
+// What UpcomingEvents foresees is what then fires, in order and within a frame of the time.
+TEST_P(AnimatorForecast, ForeseesTheEventsThatThenFire) {
+    const ForecastCase& c = GetParam();
+    Rig rig = MakeRig(app, c.controller);
+    test::StepFrames(app, c.framesFirst);
+    if (*c.trigger) rig.animator->SetTrigger(c.trigger);
+    constexpr float kHorizon = 2.5f;
+    const auto coming = rig.animator->UpcomingEvents(kHorizon);
+    const std::size_t before = rig.events->calls.size();
+    const std::int64_t start = app.clock().frameCount;
+    test::StepFrames(app, 3 * 60);
+    std::size_t fired = 0;  // within the horizon
+    while (before + fired < rig.events->frames.size() &&
+           static_cast<double>(rig.events->frames[before + fired] - start) / 60.0 <= kHorizon + 0.5 / 60.0)
+        ++fired;
+    ASSERT_EQ(fired, coming.size());
+    for (std::size_t i = 0; i < coming.size(); ++i) {
+        EXPECT_EQ(rig.events->calls[before + i], coming[i].operation) << i;
+        const double firedIn = static_cast<double>(rig.events->frames[before + i] - start) / 60.0;
+        EXPECT_NEAR(firedIn, coming[i].in, 1.5 / 60.0) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimatorForecast,
+                         ::testing::Values(ForecastCase{kLoopAB, "", 17}, ForecastCase{kLoopAB, "", 60},
+                                           ForecastCase{kIdleThenCycle, "start", 3},
+                                           ForecastCase{kIdleThenCycle, "once", 10},
+                                           ForecastCase{kIdleThenCycle, "", 5}),
+                         [](const auto& caseInfo) { return "c" + std::to_string(caseInfo.index); });
+
+}  // namespace
+}  // namespace tw
