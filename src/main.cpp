@@ -54,17 +54,22 @@ tw::WindowMemory KeptWindow() {
     return memory;
 }
 
+// The runner is in place before the first scene loads, so the game starts up in the
+// scripted world.
 int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
-    tw::ScenarioRunner runner(app, host, std::cout);
-    runner.SetFailureCheck([] { return tw::StartupFailure(); });
-    if (script == "-") return runner.Run(std::cin);
-    std::ifstream file(script);
-    if (!file) {
-        std::cout << R"({"error":"cannot read the script file"})" << std::endl;
-        std::cerr << "tumblewalk: cannot read the script " << script << "\n";
-        return tw::ScenarioRunner::kScriptError;
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            std::cout << R"({"error":"cannot read the script file"})" << std::endl;
+            std::cerr << "tumblewalk: cannot read the script " << script << "\n";
+            return tw::ScenarioRunner::kScriptError;
+        }
     }
-    return runner.Run(file);
+    tw::ScenarioRunner runner(app, host, std::cout, tw::GameScriptWords());
+    runner.SetFailureCheck([] { return tw::StartupFailure(); });
+    app.LoadScene(app.config().firstScene);
+    return runner.Run(script == "-" ? std::cin : file);
 }
 
 }  // namespace
@@ -113,7 +118,6 @@ int main(int argc, char** argv) {
         tw::Hooks().onStartupFailure = [&app](const std::string&) { app.Quit(); };
 
         if (options.headless) {
-            app.LoadScene(config.firstScene);
             tw::HeadlessPictureHost host(app);
             return RunScript(app, host, *options.script);
         }
@@ -126,8 +130,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         app.log().SetEcho(!options.script);
-        app.LoadScene(config.firstScene);
         if (options.script) return RunScript(app, *window, *options.script);
+        app.LoadScene(config.firstScene);
         const int status = tw::RunGameLoop(app, *window);
         if (const auto failure = tw::StartupFailure()) {
             std::cerr << "tumblewalk: " << *failure << "\n";

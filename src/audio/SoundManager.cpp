@@ -4,8 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "data/Preferences.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
@@ -16,11 +14,6 @@
 namespace tw {
 
 namespace {
-nlohmann::json& Requests() {
-    static nlohmann::json requests = nlohmann::json::array();
-    return requests;
-}
-
 // Every shipped effect recipe (music tracks excluded), sorted so the set is the same everywhere.
 std::vector<std::string> ShippedSounds() {
     std::vector<std::string> names;
@@ -33,15 +26,6 @@ std::vector<std::string> ShippedSounds() {
     return names;
 }
 }  // namespace
-
-void RegisterSoundDump() {
-    Requests() = nlohmann::json::array();
-    App::Current().SetDumpProvider("sounds", [] {
-        std::string text = Requests().dump();
-        Requests() = nlohmann::json::array();
-        return text;
-    });
-}
 
 void SoundManager::OnSingletonAwake() {
     channels.assign(static_cast<std::size_t>(std::max(0, numberOfChannels)), nullptr);
@@ -64,11 +48,10 @@ void SoundManager::OnSingletonAwake() {
     }
     if (initialVolumeFromPreference) volume = GetVolumePreference();
     soundOn = GetSFXState();
-    RegisterSoundDump();
 }
 
 void SoundManager::Record(const std::string& name, float vol, float pitch, bool played) {
-    Requests().push_back({{"name", name}, {"volume", vol}, {"pitch", pitch}, {"played", played}});
+    if (App* app = App::TryCurrent(); app && app->listeners().sound) app->listeners().sound(name, vol, pitch, played);
 }
 
 void SoundManager::Play(const std::string& soundname) { Play(soundname, volume, 1.0f); }

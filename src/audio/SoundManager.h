@@ -51,10 +51,8 @@ public:
 private:
     void OnSingletonAwake() override;
     Sequence decrementPlayCountInFuture(std::string soundname, float length);
+    // Tells whoever listens (the scenario runner) what was asked of the mixer.
     void Record(const std::string& name, float vol, float pitch, bool played);
 };
-
-// Registers the "sounds" dump field: every request since the last dump.
-void RegisterSoundDump();
 
 }  // namespace tw

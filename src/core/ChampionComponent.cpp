@@ -14,6 +14,7 @@
 #include "path/MagmaComponent.h"
 #include "path/NewPathManager.h"
 #include "path/TrapComponent.h"
+#include "platform/template/FieldAccess.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/graphics/Material.h"
@@ -347,26 +348,17 @@ void ChampionComponent::LandOnTerrain(NewPathManager& path, BlockComponent& land
 
 namespace {
 
-// The traps that answer a landing. Written against any trap type that has the three
-// reactions, so the champion builds while a trap kind is still without one.
-template <class Trap>
-void ReactToLanding(Trap& trap, ChampionComponent& champion, Node beforeNode) {
+// The traps that answer a landing; the others keep their own rhythm.
+void ReactToLanding(TrapComponent& trap, ChampionComponent& champion, Node beforeNode) {
     switch (trap.trapType) {
-        case TrapType::pushpad:
-            if constexpr (requires { trap.PushpadAction(champion, champion.origin, beforeNode); })
-                trap.PushpadAction(champion, champion.origin, beforeNode);
-            else if constexpr (requires { trap.PushpadAction(&champion, champion.origin, beforeNode); })
-                trap.PushpadAction(&champion, champion.origin, beforeNode);
-            break;
+        case TrapType::pushpad: trap.PushpadAction(champion, champion.origin, beforeNode); break;
         case TrapType::jawmachine:
-            if constexpr (requires { trap.JawmachineAttack(); })
-                if (!trap.isInvoked) trap.JawmachineAttack();
+            if (!trap.isInvoked) trap.JawmachineAttack();
             break;
         case TrapType::thornfloor:
-            if constexpr (requires { trap.ThornfloorAttack(); })
-                if (trap.isThornUp) trap.ThornfloorAttack();
+            if (trap.isThornUp) trap.ThornfloorAttack();
             break;
-        default: break;  // the others keep their own rhythm
+        default: break;
     }
 }
 
@@ -529,26 +521,13 @@ bool ChampionComponent::Call(std::string_view operation) {
 // ---------------------------------------------------------------------------------------
 // Dump
 
-std::string ChampionDumpJson(const ChampionComponent& c) {
+// The champion's state from its field table, with where it stands: its cell and position.
+std::string ChampionDumpJson(ChampionComponent& c) {
     const glm::vec3 p = c.transform().position();
-    const nlohmann::json j = {
-        {"id", c.championId},
-        {"origin", {c.origin.x, c.origin.y}},
-        {"direction", std::string(ToString(c.direction))},
-        {"position", {p.x, p.y, p.z}},
-        {"currentHp", c.currentHp},
-        {"maxHp", c.maxHp},
-        {"startingHp", c.startingHp},
-        {"isDead", c.isDead},
-        {"isMoving", c.isMoving},
-        {"isSliping", c.isSliping},
-        {"isRotating", c.isRotating},
-        {"isWatered", c.isWatered},
-        {"isBitten", c.isBitten},
-        {"isInvincible", c.isInvincible},
-        {"progress", c.progress},
-        {"sp", c.sp},
-    };
+    nlohmann::json j = nlohmann::json::parse(StateFieldsJson(c));
+    j["id"] = c.championId;
+    j["origin"] = {c.origin.x, c.origin.y};
+    j["position"] = {p.x, p.y, p.z};
     return j.dump();
 }
 
@@ -559,7 +538,7 @@ void RegisterChampionDump() {
         const App* current = App::TryCurrent();
         const GameObject* controller = current ? current->FindWithTag("PlayManager") : nullptr;
         const PlayManager* pm = controller ? controller->GetComponent<PlayManager>() : nullptr;
-        const ChampionComponent* c = pm ? pm->champion.Get() : nullptr;
+        ChampionComponent* c = pm ? pm->champion.Get() : nullptr;
         return c ? ChampionDumpJson(*c) : std::string("null");
     });
 }

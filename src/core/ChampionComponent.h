@@ -123,6 +123,6 @@ private:
 // The "champion" part of the scenario runner's dump: the scene's champion, or null.
 void RegisterChampionDump();
 // The dump text of one champion.
-std::string ChampionDumpJson(const ChampionComponent& champion);
+std::string ChampionDumpJson(ChampionComponent& champion);
 
 }  // namespace tw

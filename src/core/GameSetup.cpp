@@ -1,5 +1,6 @@
 #include "core/GameSetup.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "audio/MusicManager.h"
@@ -35,7 +36,11 @@
 #include "services/AchievementManager.h"
 #include "services/AdsManager.h"
 #include "services/GPGSManager.h"
-#include "services/ServiceRecord.h"
+#include "services/HouseAdverts.h"
+#include "services/LocalGameService.h"
+#include "ui/AchievementPanel.h"
+#include "ui/HouseAdvertPanel.h"
+#include "ui/LeaderboardPanel.h"
 #include "ui/ButtonSoundComponent.h"
 #include "ui/ChampionPanel.h"
 #include "ui/ChampionPreview.h"
@@ -53,10 +58,10 @@ namespace tw {
 namespace {
 
 // The templates live as long as the app that loaded them; a new app loads its own.
-std::unique_ptr<TemplateLibrary>& Library() {
-    static std::unique_ptr<TemplateLibrary> library;
-    return library;
-}
+struct GameTemplates {
+    std::unique_ptr<TemplateLibrary> library;
+};
+std::unique_ptr<TemplateLibrary>& Library() { return App::Current().State<GameTemplates>().library; }
 
 template <class T>
 void CreateManager(const char* name) {
@@ -122,7 +127,38 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<AdsManager>("AdsManager");
     RegisterComponentType<GPGSManager>("GPGSManager");
     RegisterComponentType<GameCenterManager>("GameCenterManager");
+    RegisterComponentType<HouseAdvertPanel>("HouseAdvertPanel");
+    RegisterComponentType<LeaderboardPanel>("LeaderboardPanel");
+    RegisterComponentType<AchievementPanel>("AchievementPanel");
 }
+
+ScriptWords GameScriptWords() {
+    ScriptWords words;
+    words.dumpFields = {"frame",   "scene",  "state",        "playMode", "timeScale", "run",     "champion",
+                        "path",    "tombstones", "wallet",   "stats",    "owned",     "achievements", "prefs",
+                        "texts",   "active", "hearts",       "triggers", "sounds",    "log",     "adverts",
+                        "service", "files",  "shares",       "urls",     "rects",     "view",     "autoplay",
+                        "counts",
+                        // The menus' own state, from the panels that provide it.
+                        "championPanel", "obtainPanel", "gotchaPanel"};
+    words.playScene = kPlayScene;
+    words.stateField = "state";
+    words.readyState = "\"main\"";
+    words.tapButtons = {{"step", "UIManager.button_step"}, {"jump", "UIManager.button_jump"}};
+    return words;
+}
+
+namespace {
+// Whether the screenshots the game writes are there.
+std::string FilesJson(App& app) {
+    const std::filesystem::path cache = app.temporaryCachePath();
+    std::error_code ec;
+    const bool deathcam = std::filesystem::exists(cache / "deathcam.png", ec);
+    const bool sharecam = std::filesystem::exists(cache / "sharecam.png", ec);
+    return std::string("{\"deathcam\":") + (deathcam ? "true" : "false") + ",\"sharecam\":" +
+           (sharecam ? "true" : "false") + "}";
+}
+}  // namespace
 
 void RegisterGame(App& app) {
     RegisterAnimationComponentTypes();
@@ -131,6 +167,10 @@ void RegisterGame(App& app) {
     RegisterChampionComponentTypes();
     RegisterGameComponentTypes();
     InstallUi(app);
+    app.SetDumpProvider("files", [&app] { return FilesJson(app); });
+    // The desktop's outside world: the house advert and the local game service.
+    app.SetAdverts(std::make_unique<HouseAdverts>());
+    app.SetGameService(std::make_unique<LocalGameService>(app.persistentDataPath()));
 
     Library() = std::make_unique<TemplateLibrary>(app);
     Library()->LoadFolder("templates");
@@ -138,7 +178,6 @@ void RegisterGame(App& app) {
     InstallPathStartup();
     InstallStartupHooks();
     RegisterDataScenes(app);
-    RegisterServiceDumps(app);
     RegisterChampionDump();
 }
 

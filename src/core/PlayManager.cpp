@@ -16,6 +16,7 @@
 #include "path/PrefabManager.h"
 #include "path/Theme.h"
 #include "path/TombstoneComponent.h"
+#include "platform/template/FieldAccess.h"
 #include "platform/app/App.h"
 #include "platform/animation/Animator.h"
 #include "platform/log/DevLog.h"
@@ -500,23 +501,14 @@ void PlayManager::RegisterDump() {
     const Ref<PlayManager> self(this);
     app.SetDumpProvider("state", [self] { return self ? json(ToString(self->playSceneState)).dump() : "null"; });
     app.SetDumpProvider("playMode", [self] { return self ? json(ToString(self->playMode)).dump() : "null"; });
+    // The run is the controller's own state from its field table, with the queued actions.
     app.SetDumpProvider("run", [self]() -> std::string {
         if (!self) return "null";
+        json run = json::parse(StateFieldsJson(*self));
         json queue = json::array();
         for (PlayerInput i : self->actionQueue) queue.push_back(ToString(i));
-        return json{{"score", self->score},
-                    {"time", self->time},
-                    {"addCoin", self->addCoin},
-                    {"addGem", self->addGem},
-                    {"distance", self->distance},
-                    {"kill", self->kill},
-                    {"isStarted", self->isStarted},
-                    {"isClear", self->isClear},
-                    {"useTicket", self->useTicket},
-                    {"isRandomChampion", self->isRandomChampion},
-                    {"championId", self->championId},
-                    {"queue", queue}}
-            .dump();
+        run["queue"] = queue;
+        return run.dump();
     });
     app.SetDumpProvider("tombstones", [] {
         json list = json::array();

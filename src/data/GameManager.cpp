@@ -17,6 +17,7 @@ constexpr const char* kUseEffect = "useEffect";
 constexpr const char* kUsePadding = "usePadding";
 constexpr const char* kUseSound = "useSound";
 constexpr const char* kRightHander = "rightHander";
+constexpr const char* kUseAdverts = "useAdverts";
 constexpr const char* kPlayMode = "playMode";
 constexpr const char* kLastPlayChampion = "lastPlayChampion";
 constexpr const char* kLastTestMapFile = "lastTestMapFile";
@@ -117,6 +118,9 @@ void GameManager::SetSoundActive(bool value) {
     if (Hooks().setSoundEffectsOn) Hooks().setSoundEffectsOn(value);
     SetInt(kUseSound, value ? 1 : 0);
 }
+
+bool GameManager::GetAdvertsActive() { return GetFlag(kUseAdverts, 1); }
+void GameManager::SetAdvertsActive(bool value) { SetInt(kUseAdverts, value ? 1 : 0); }
 
 bool GameManager::GetControlHand() { return GetFlag(kRightHander, 1); }
 void GameManager::SetControlHand(bool value) { SetInt(kRightHander, value ? 1 : 0); }

@@ -45,6 +45,9 @@ public:
     static bool GetSoundActive();
     // Also switches the sound-effect mixer.
     static void SetSoundActive(bool value);
+    // Whether rewarded adverts are offered at all; off, no advert is ever ready.
+    static bool GetAdvertsActive();
+    static void SetAdvertsActive(bool value);
     static bool GetControlHand();  // true: right-handed layout
     static void SetControlHand(bool value);
     static PlayMode GetPlayMode();

@@ -1,11 +1,10 @@
 #include "services/AdsManager.h"
 
-#include <nlohmann/json.hpp>
-
+#include "data/GameManager.h"
 #include "data/PlayerManager.h"
+#include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/time/Time.h"
-#include "services/ServiceRecord.h"
 
 namespace tw {
 
@@ -19,19 +18,22 @@ void AdsManager::InitAdsManager() {
     Log("AdsManager.InitAdsManager()");
     gameId = androidGameId;
     Log("Advertisement Manager Init");
-    initialized_ = true;  // the stand-in service is supported everywhere
+    AdvertBackend& service = App::Current().adverts();
+    if (!service.IsSupported()) return;
+    service.Initialize(gameId, enableTestMode);
+    initialized_ = true;
 }
 
-namespace {
-// An empty zone name asks the service's default zone.
-std::string ServiceZone(const std::string& zone) { return zone.empty() ? CurrentSimulation().defaultZone : zone; }
-}  // namespace
-
+// One advert at a time: while one shows, no other is ready.
 bool AdsManager::ZoneReady(const std::string& zone) const {
-    return initialized_ && CurrentSimulation().IsReady(ServiceZone(zone));
+    if (!initialized_ || !GameManager::GetAdvertsActive()) return false;
+    const AdvertBackend& service = App::Current().adverts();
+    return !service.IsShowing() && service.IsReady(zone);
 }
 
 bool AdsManager::IsReady() const { return ZoneReady(""); }
+
+bool AdsManager::isShowing() const { return App::Current().adverts().IsShowing(); }
 
 bool AdsManager::IsAdvertisementReady(const std::string& zone) {
     Log("AdsManager.IsAdvertisementReady(" + zone + ")");
@@ -42,30 +44,23 @@ void AdsManager::ShowAd(ShowOptions showOptions, std::string zone) {
     Log("AdsManager.ShowAd(" + zone + ")");
     const int n = PlayerManager::Instance() ? PlayerManager::Instance()->AddToStatistic("adsCount", 1) : 0;
     Log("adsCount: " + std::to_string(n));
-    const std::string asked = ServiceZone(zone);
-    if (!ZoneReady(zone)) {
+    // An empty zone stays empty: the backend reads it as its default zone.
+    App& app = App::Current();
+    const bool ready = ZoneReady(zone);
+    if (app.listeners().advertRequest) app.listeners().advertRequest(zone, ready);
+    if (!ready) {
         Log("Ad is not ready(" + zone + ")");
-        RecordAdvert(asked, false, nullptr);
         return;
     }
     Log("Ad is ready(" + zone + ")");
-    StartSequence(ShowHelper(std::move(showOptions), asked));
-}
-
-// The advert plays over the game on unscaled time; its result arrives when it closes.
-Sequence AdsManager::ShowHelper(ShowOptions showOptions, std::string zone) {
-    const AdvertResult result = CurrentSimulation().advertResult;
-    RecordAdvert(zone, true, ToString(result));
-    showing_ = true;
-    co_await WaitForSecondsRealtime(CurrentSimulation().advertLength);
-    showing_ = false;
-    if (showOptions.resultCallback) showOptions.resultCallback(result);
+    app.adverts().Show(zone, std::move(showOptions.resultCallback));
+    StartSequence(WaitForAd());
 }
 
 Sequence AdsManager::WaitForAd() {
     const float remembered = Time::timeScale();
     Time::SetTimeScale(0.0f);
-    while (showing_) co_await NextFrame();
+    while (isShowing()) co_await NextFrame();
     Time::SetTimeScale(remembered);
 }
 

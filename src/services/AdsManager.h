@@ -1,13 +1,13 @@
 #pragma once
-// The game's adapter over rewarded video adverts. On desktop there is no advert network:
-// the stand-in service shows a short "advert" (the game clock stops meanwhile) and reports
-// the result the scripted simulation sets, finished by default.
+// The game's adapter over rewarded video adverts: it talks to the running app's advert
+// backend (on desktop, the game's own house advert). The game clock stands still while an
+// advert shows. The player can switch adverts off in the settings; then none is ever ready.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/app/Singleton.h"
-#include "platform/runner/Simulation.h"
+#include "platform/services/Advertising.h"
 
 namespace tw {
 
@@ -31,16 +31,14 @@ public:
     bool IsAdvertisementReady(const std::string& zone);
     // Whether the default zone has an advert ready (the run controller asks this).
     bool IsReady() const;
-    bool isShowing() const { return showing_; }
+    bool isShowing() const;
 
     void VisitFields(FieldVisitor& v) override;
 
 private:
     bool ZoneReady(const std::string& zone) const;
-    Sequence ShowHelper(ShowOptions showOptions, std::string zone);
     Sequence WaitForAd();
     bool initialized_ = false;
-    bool showing_ = false;
 };
 
 }  // namespace tw

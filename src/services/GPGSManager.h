@@ -1,7 +1,7 @@
 #pragma once
-// The game-service adapter: sign-in, the leaderboard, achievement reports and the service's
-// own screens. On desktop the stand-in service answers as the scripted simulation says
-// (online by default): reports succeed while online and fail quietly while offline.
+// The game-service adapters: sign-in, the leaderboard, achievement reports and the service's
+// own screens, through the running app's game-service backend (on desktop, the local
+// service). A report the service cannot take fails quietly.
 #include <string>
 
 #include "core/RunTypes.h"
@@ -20,12 +20,9 @@ public:
     void ShowLeaderBoard(PlayMode playMode);
     void ShowAchievement();
     void Achievement(const std::string& achievementId, double progress);
-    bool isSignedIn() const { return signedIn_; }
+    bool isSignedIn() const;
 
     void VisitFields(FieldVisitor& v) override { v.Field("leaderboard_top_score", leaderboard_top_score); }
-
-private:
-    bool signedIn_ = false;
 };
 
 // Present for Game Center builds; nothing in the game calls it.

@@ -78,6 +78,9 @@ void GameOverPanel::Awake() {
     on(button_leaderboard, [](GameOverPanel& p) {
         if (GPGSManager* s = GPGSManager::Instance()) s->ShowLeaderBoard(p.pm_ ? p.pm_->playMode : PlayMode::infinity);
     });
+    on(button_achievement, [](GameOverPanel&) {
+        if (GPGSManager* s = GPGSManager::Instance()) s->ShowAchievement();
+    });
     on(button_share, [](GameOverPanel& p) {
         if (p.hasDeathTexture) p.StartSequence(p.ShareSequence());
     });
@@ -350,6 +353,7 @@ void GameOverPanel::VisitFields(FieldVisitor& v) {
     v.Field("button_setting", button_setting);
     v.Field("button_restart", button_restart);
     v.Field("button_leaderboard", button_leaderboard);
+    v.Field("button_achievement", button_achievement);
     v.Field("button_share", button_share);
     v.Field("hasDeathTexture", hasDeathTexture);
     v.Field("deathCamfilePath", deathCamfilePath);

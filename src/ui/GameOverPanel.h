@@ -50,6 +50,7 @@ public:
     Ref<Button> button_setting;
     Ref<Button> button_restart;
     Ref<Button> button_leaderboard;
+    Ref<Button> button_achievement;
     Ref<Button> button_share;
     bool hasDeathTexture = false;
     std::string deathCamfilePath;

@@ -67,6 +67,8 @@ void SettingPanel::Awake() {
     const bool padding = GameManager::GetPaddingActive();
     ShowSwitch(text_padding, image_padding, "Padding - ", padding, sprite_padding_on, sprite_padding_off);
     AdjustPadding(padding);
+    ShowSwitch(text_adverts, image_adverts, "Adverts - ", GameManager::GetAdvertsActive(), sprite_adverts_on,
+               sprite_adverts_off);
 
     // The back button is a press of its own: it ends a rebinding that is waiting.
     OnClick(button_back, this, [](SettingPanel& p) {
@@ -79,6 +81,7 @@ void SettingPanel::Awake() {
     OnClick(button_padding, this, [](SettingPanel& p) { p.OnPaddingButtonClick(); });
     OnClick(button_sound, this, [](SettingPanel& p) { p.OnSoundButtonClick(); });
     OnClick(button_control, this, [](SettingPanel& p) { p.OnControlButtonClick(); });
+    OnClick(button_adverts, this, [](SettingPanel& p) { p.OnAdvertsButtonClick(); });
     OnClick(button_credit, this, [](SettingPanel& p) { p.OnCreditButtonClick(); });
     OnClick(button_contact, this, [](SettingPanel& p) { OpenLink("mailto:" + p.contactEmail); });
     OnClick(button_termofservice, this, [](SettingPanel&) { OpenLink(privacyPolicyUrl); });
@@ -335,6 +338,13 @@ void SettingPanel::OnSoundButtonClick() {
     GameManager::SetSoundActive(on);
 }
 
+// With adverts off no advert is ever ready, so every offer that needs one stays away.
+void SettingPanel::OnAdvertsButtonClick() {
+    const bool on = !GameManager::GetAdvertsActive();
+    ShowSwitch(text_adverts, image_adverts, "Adverts - ", on, sprite_adverts_on, sprite_adverts_off);
+    GameManager::SetAdvertsActive(on);
+}
+
 // --- control hand ----------------------------------------------------------------
 
 void SettingPanel::OnControlButtonClick() {
@@ -410,6 +420,11 @@ void SettingPanel::VisitFields(FieldVisitor& v) {
     v.Field("sprite_effect_off", sprite_effect_off);
     v.Field("effect_spacecube", effect_spacecube);
     v.Field("sun", sun);
+    v.Field("button_adverts", button_adverts);
+    v.Field("text_adverts", text_adverts);
+    v.Field("image_adverts", image_adverts);
+    v.Field("sprite_adverts_on", sprite_adverts_on);
+    v.Field("sprite_adverts_off", sprite_adverts_off);
     v.Field("button_padding", button_padding);
     v.Field("text_padding", text_padding);
     v.Field("image_padding", image_padding);

@@ -79,6 +79,12 @@ public:
     Ref<Button> button_control;
     Ref<Text> text_control;
 
+    Ref<Button> button_adverts;
+    Ref<Text> text_adverts;
+    Ref<Image> image_adverts;
+    std::string sprite_adverts_on;
+    std::string sprite_adverts_off;
+
     Ref<RectTransform> container;
     Ref<RectTransform> main_bottom;
     Ref<RectTransform> main_top;
@@ -120,6 +126,7 @@ public:
     void AdjustPadding(bool usePadding);
     void OnSoundButtonClick();
     void OnControlButtonClick();
+    void OnAdvertsButtonClick();
     void OnCreditButtonClick();
     void OnControlsButtonClick();
     // Waits for the next key (or pad button) to bind to the row's action; again cancels.

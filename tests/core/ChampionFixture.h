@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every type the run controller, the HUD and the mixer refer to must be complete where
@@ -60,6 +61,13 @@ inline AppConfig ChampionAppConfig(const TempDir& dataDir) {
     return config;
 }
 
+// A sound asked of the mixer, as the scene heard it.
+struct SoundAsk {
+    std::string name;
+    float volume = 0.0f;
+    float pitch = 0.0f;
+};
+
 class ChampionScene : public ::testing::Test {
 protected:
     // speed 3: a walk takes 0.18 s.
@@ -70,7 +78,9 @@ protected:
         repo->championDictionary["testy"] = Row();
 
         app.CreateObject("SoundManager")->AddComponent<SoundManager>();
-        RegisterSoundDump();
+        app.listeners().sound = [this](const std::string& name, float volume, float pitch, bool) {
+            soundsAsked_.push_back({name, volume, pitch});
+        };
 
         GameObject* tomb = app.CreateTemplate("tombstone");
         tomb->tag = "Tombstone";
@@ -164,9 +174,7 @@ protected:
     // Sound names asked of the mixer since the last call.
     std::vector<std::string> Sounds() {
         std::vector<std::string> names;
-        const auto text = app.DumpField("sounds");
-        if (!text) return names;
-        for (const auto& entry : nlohmann::json::parse(*text)) names.push_back(entry.at("name").get<std::string>());
+        for (const SoundAsk& s : std::exchange(soundsAsked_, {})) names.push_back(s.name);
         return names;
     }
     static bool Has(const std::vector<std::string>& list, const std::string& name) {
@@ -197,6 +205,7 @@ protected:
     MaterialPtr original;
     Text* coinText = nullptr;
     Text* gemText = nullptr;
+    std::vector<SoundAsk> soundsAsked_;
 };
 
 }  // namespace tw::test

@@ -5,7 +5,7 @@
 #include "core/ChampionFixture.h"
 #include "path/TombstoneComponent.h"
 #include "platform/scene/Math.h"
-#include "platform/runner/Simulation.h"
+#include "platform/runner/ScriptedWorld.h"
 #include "data/DBManager.h"
 #include "services/AdsManager.h"
 
@@ -18,7 +18,9 @@ class GameOverScene : public ChampionScene {
 protected:
     void SetUp() override {
         ChampionScene::SetUp();
-        ResetSimulation();
+        auto scripted = std::make_unique<ScriptedAdverts>(app, nullptr);
+        adverts = scripted.get();
+        app.SetAdverts(std::move(scripted));
         player = app.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
         ads = app.CreateObject("AdsManager")->AddComponent<AdsManager>();
         ads->InitAdsManager();
@@ -68,6 +70,7 @@ protected:
         return out;
     }
 
+    ScriptedAdverts* adverts = nullptr;
     PlayerManager* player = nullptr;
     AdsManager* ads = nullptr;
     PausePanel* pause = nullptr;
@@ -152,8 +155,8 @@ class TicketAdvert : public GameOverScene, public ::testing::WithParamInterface<
 TEST_P(TicketAdvert, ComesFirstOnlyForATicketRunInDebtWithAnAdvertReady) {
     const TicketCase& c = GetParam();
     player->ticket = c.ticket;
-    CurrentSimulation().SetReady(c.advertReady);
-    CurrentSimulation().advertResult = c.result;
+    adverts->SetReady(c.advertReady);
+    adverts->result = c.result;
     pm->useTicket = c.useTicket;
     pm->time = 10.0f;
 
@@ -212,7 +215,7 @@ TEST_F(GameOverScene, AResetDoesNotStopAPendingTicketAdvert) {
 
 TEST_F(GameOverScene, ATicketZoneWithNothingToShowCountsAsAFailedAdvert) {
     // The default zone has an advert, the ticket zone has none: no result will ever come.
-    CurrentSimulation().zoneReady["ticket"] = false;
+    adverts->zoneReady["ticket"] = false;
     player->ticket = -1;
     pm->GameOver("Game", "Over");
     EXPECT_EQ(pm->playSceneState, PlaySceneState::play);
@@ -303,7 +306,7 @@ TEST_P(CoinDoubleOffer, NeedsTenCoinsAndAnAdvertAndNamesTheRunsTakings) {
     pm->addCoin = c.addCoin;
     pm->addGem = c.addGem;
     panel->watchTicketAds = c.watchTicketAds;
-    CurrentSimulation().SetReady(c.advertReady);
+    adverts->SetReady(c.advertReady);
     panel->button_coindouble->gameObject().SetActive(false);
     panel->InitLabels();
     EXPECT_EQ(panel->label_coindouble->activeSelf(), c.offered);
@@ -343,7 +346,7 @@ TEST_P(CoinDoubleAdvert, OnlyAFinishedAdvertPaysTheCoinsAgain) {
     player->SetPlayerGemToDB(3);
     pm->addCoin = 12;
     pm->addGem = 2;
-    CurrentSimulation().advertResult = c.result;
+    adverts->result = c.result;
     panel->text_coindouble->text = "offer";
     Sounds();
     panel->OnCoinDoubleButtonClick();

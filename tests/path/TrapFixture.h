@@ -22,22 +22,11 @@
 
 namespace tw::test {
 
-struct SoundAsk {
-    std::string name;
-    float volume = 0.0f;
-    float pitch = 0.0f;
-};
-
 class HazardScene : public ChampionScene {
 protected:
     // Every sound asked of the mixer since the last call.
     std::vector<SoundAsk> SoundAsks() {
-        std::vector<SoundAsk> asks;
-        const auto text = app.DumpField("sounds");
-        if (!text) return asks;
-        for (const auto& e : nlohmann::json::parse(*text))
-            asks.push_back({e.at("name").get<std::string>(), e.at("volume").get<float>(), e.at("pitch").get<float>()});
-        return asks;
+        return std::exchange(soundsAsked_, {});
     }
 
     // The sounds of one name asked for since the last call (the others are dropped too).

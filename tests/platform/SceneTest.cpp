@@ -257,6 +257,24 @@ TEST_F(SceneTest, DelayedCallsRunOnScaledTimeAndCancel) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "r.Call Other"), 0);
 }
 
+class OneOperation : public ComponentT<OneOperation> {
+public:
+    int calls = 0;
+    bool Call(std::string_view op) override { return op == "Known" && ++calls > 0; }
+};
+
+// A misspelt name must not pass in silence (the rule it stood for would never run).
+TEST_F(SceneTest, ADelayedCallOfAnUnknownOperationWritesOneLine) {
+    auto* c = app.CreateObject("a")->AddComponent<OneOperation>();
+    test::StepFrames(app, 1);
+    app.log().TakeNew();
+    c->Invoke("Known", 0.0f);
+    c->Invoke("Knwon", 0.0f);
+    test::StepFrames(app, 1);
+    EXPECT_EQ(c->calls, 1);
+    EXPECT_EQ(app.log().TakeNew(), std::vector<std::string>{"Invoke: OneOperation has no operation Knwon"});
+}
+
 class Manager : public Singleton<Manager> {
 public:
     int awakened = 0;

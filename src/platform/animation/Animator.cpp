@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation/ControllerLoader.h"
+#include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/scene/Math.h"
 #include "platform/time/Time.h"
@@ -16,10 +17,6 @@ namespace {
 // summed float deltas land at 0.4999999.
 constexpr double kEps = 1e-5;
 
-AnimatorTriggerListener& TriggerListener() {
-    static AnimatorTriggerListener listener;
-    return listener;
-}
 
 // Reads or writes one field reached by name, whatever its type, channel by channel: bit i
 // of `channels` stands for x/r, y/g, z/b, w/a; bools, integers, floats and enumerations are
@@ -121,7 +118,17 @@ glm::vec3 Masked(glm::vec3 current, const glm::vec4& value, unsigned channels) {
 
 }  // namespace
 
-void SetAnimatorTriggerListener(AnimatorTriggerListener listener) { TriggerListener() = std::move(listener); }
+void SetAnimatorTriggerListener(AnimatorTriggerListener listener) {
+    App* app = App::TryCurrent();
+    if (!app) return;
+    if (!listener) {
+        app->listeners().trigger = nullptr;
+        return;
+    }
+    app->listeners().trigger = [listener = std::move(listener)](const Object& animator, const std::string& trigger) {
+        listener(static_cast<const Animator&>(animator), trigger);
+    };
+}
 
 Animator::Animator(const Animator& other)
     : ComponentT<Animator>(other),
@@ -158,7 +165,7 @@ const AnimatorController* Animator::Controller() const { return EnsureController
 
 void Animator::SetTrigger(const std::string& name) {
     triggers_.insert(name);
-    if (const AnimatorTriggerListener listener = TriggerListener()) listener(*this, name);
+    if (App* app = App::TryCurrent(); app && app->listeners().trigger) app->listeners().trigger(*this, name);
 }
 
 void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }

@@ -150,8 +150,8 @@ private:
     bool warnedTransitionLoop_ = false;
 };
 
-// Process-wide hook told about every trigger set on any animator (the scenario runner
-// records them). Null clears it.
+// The running app's listener told about every trigger set on any animator (the scenario
+// runner records them). Null clears it.
 using AnimatorTriggerListener = std::function<void(const Animator&, const std::string& trigger)>;
 void SetAnimatorTriggerListener(AnimatorTriggerListener listener);
 

@@ -112,6 +112,18 @@ bool App::OpenURL(const std::string& url) {
 
 void App::Quit() { quitRequested_ = true; }
 
+std::unique_ptr<AdvertBackend> App::SetAdverts(std::unique_ptr<AdvertBackend> backend) {
+    if (!backend) backend = std::make_unique<NoAdverts>();
+    std::swap(backend, adverts_);
+    return backend;
+}
+
+std::unique_ptr<GameServiceBackend> App::SetGameService(std::unique_ptr<GameServiceBackend> backend) {
+    if (!backend) backend = std::make_unique<NoGameService>();
+    std::swap(backend, gameService_);
+    return backend;
+}
+
 void App::SetFocus(bool hasFocus) { focusChanges_.push_back(hasFocus); }
 
 void App::Post(std::function<void()> work) {

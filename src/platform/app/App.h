@@ -26,6 +26,8 @@
 #include "platform/log/DevLog.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Advertising.h"
+#include "platform/services/GameService.h"
 #include "platform/sequence/Scheduler.h"
 #include "platform/time/Time.h"
 
@@ -55,6 +57,15 @@ struct AppServices {
     std::function<void()> toggleConsole;
 };
 
+// What a harness (the scenario runner, a test) listens to while it runs. Nothing is kept
+// when nobody listens, so a normal session records nothing.
+struct AppListeners {
+    std::function<void(const std::string& name, float volume, float pitch, bool played)> sound;
+    std::function<void(const Object& animator, const std::string& trigger)> trigger;
+    // An advert asked of the game's advert adapter; shown is false when none was ready.
+    std::function<void(const std::string& zone, bool shown)> advertRequest;
+};
+
 class App {
 public:
     explicit App(AppConfig config = {});
@@ -71,6 +82,14 @@ public:
     DevLog& log() { return log_; }
     Scheduler& scheduler() { return scheduler_; }
     AppServices& services() { return services_; }
+    AppListeners& listeners() { return listeners_; }
+
+    // --- the outside world: the advert network and the game service ---
+    AdvertBackend& adverts() { return *adverts_; }
+    GameServiceBackend& gameService() { return *gameService_; }
+    // Installs a backend and hands back the one it replaces (a wrapper may keep it).
+    std::unique_ptr<AdvertBackend> SetAdverts(std::unique_ptr<AdvertBackend> backend);
+    std::unique_ptr<GameServiceBackend> SetGameService(std::unique_ptr<GameServiceBackend> backend);
 
     // --- application services ---
     const std::string& platform() const { return config_.platform; }
@@ -147,6 +166,17 @@ public:
     void BeginConstruction() { ++constructionDepth_; }
     void EndConstruction();
 
+    // --- per-app state ---
+    // State of a subsystem that lives as long as this app (the object pool, the libraries of
+    // templates, materials and meshes, the start-up hooks): made on first use, gone with the
+    // app, so the next app starts with nothing left from this one.
+    template <class T>
+    T& State() {
+        std::shared_ptr<void>& slot = state_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // --- singletons ---
     Component* GetSingleton(std::type_index type) const;
     void SetSingleton(std::type_index type, Component* instance);
@@ -179,6 +209,8 @@ private:
     void RunDueInvokes();
     void FinishFrame();
 
+    // First, so it goes last: what it holds may refer to the rest.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     AppConfig config_;
     Clock clock_;
     Input input_;
@@ -186,6 +218,9 @@ private:
     DevLog* previousLog_ = nullptr;
     Scheduler scheduler_;
     AppServices services_;
+    AppListeners listeners_;
+    std::unique_ptr<AdvertBackend> adverts_ = std::make_unique<NoAdverts>();
+    std::unique_ptr<GameServiceBackend> gameService_ = std::make_unique<NoGameService>();
 
     Scene persistent_{"DontDestroyOnLoad", true};
     Scene templates_{"templates", false};

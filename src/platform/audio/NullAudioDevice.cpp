@@ -45,7 +45,7 @@ void NullAudioDevice::Play(int channel, const AudioClip& clip, float volume, flo
     const float p = ClampPitch(pitch);
     *slot = Slot{clip.name.empty() ? "(unnamed)" : clip.name, std::clamp(volume, 0.0f, 1.0f), p, loop, false,
                  now + clip.length() / p, 0.0, now};
-    history_.push_back({channel, slot->clip, slot->volume, p, loop, now});
+    Remember({channel, slot->clip, slot->volume, p, loop, now});
 }
 
 bool NullAudioDevice::IsPlaying(int channel) const {
@@ -79,7 +79,7 @@ void NullAudioDevice::PlayMusic(const AudioClip& clip, float volume, float pitch
     const double now = Now();
     const float p = ClampPitch(pitch);
     music_ = Slot{clip.name.empty() ? "(unnamed)" : clip.name, std::clamp(volume, 0.0f, 1.0f), p, true, false, now, 0.0, now};
-    history_.push_back({-1, music_.clip, music_.volume, p, true, now});
+    Remember({-1, music_.clip, music_.volume, p, true, now});
 }
 
 void NullAudioDevice::PauseMusic() {
@@ -93,5 +93,11 @@ void NullAudioDevice::StopMusic() { music_ = Slot{}; }
 void NullAudioDevice::SetMusicVolume(float volume) { music_.volume = std::clamp(volume, 0.0f, 1.0f); }
 
 bool NullAudioDevice::IsMusicPlaying() const { return Sounding(music_); }
+
+// A long headless session starts sounds for hours; only the latest are kept.
+void NullAudioDevice::Remember(Started started) {
+    if (history_.size() >= kHistoryLength) history_.erase(history_.begin(), history_.begin() + kHistoryLength / 2);
+    history_.push_back(std::move(started));
+}
 
 }  // namespace tw

@@ -50,7 +50,8 @@ public:
     const Slot& Channel(int channel) const;
     const Slot& Music() const { return music_; }
 
-    // Every start, in order; channel -1 is the music slot.
+    // The latest starts (at least the last kHistoryLength / 2), in order; channel -1 is the
+    // music slot.
     struct Started {
         int channel = 0;
         std::string clip;
@@ -62,7 +63,10 @@ public:
     const std::vector<Started>& History() const { return history_; }
     void ClearHistory() { history_.clear(); }
 
+    static constexpr std::size_t kHistoryLength = 512;
+
 private:
+    void Remember(Started started);
     double Now() const;
     bool Sounding(const Slot& slot) const;
     Slot* At(int channel);

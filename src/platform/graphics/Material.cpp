@@ -1,5 +1,7 @@
 #include "platform/graphics/Material.h"
 
+#include "platform/app/App.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -10,9 +12,14 @@ namespace {
 
 std::mutex g_mutex;
 std::atomic<std::uint64_t> g_generation{1};
+struct MaterialLibrary {
+    std::map<std::string, MaterialPtr> byName;
+};
+// The running app's materials; code outside any app shares one set.
 std::map<std::string, MaterialPtr>& Library() {
-    static std::map<std::string, MaterialPtr> library;
-    return library;
+    static MaterialLibrary outsideAnyApp;
+    App* app = App::TryCurrent();
+    return (app ? app->State<MaterialLibrary>() : outsideAnyApp).byName;
 }
 
 }  // namespace

@@ -141,9 +141,11 @@ struct MeshLibrary {
     std::map<std::string, MeshPtr> loaded;
     std::set<std::string> unknown;          // other names, reported once
 };
+// The running app's meshes; code outside any app shares one set.
 MeshLibrary& Library() {
-    static MeshLibrary library;
-    return library;
+    static MeshLibrary outsideAnyApp;
+    App* app = App::TryCurrent();
+    return app ? app->State<MeshLibrary>() : outsideAnyApp;
 }
 
 bool IsVoxelModel(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".vox") == 0; }

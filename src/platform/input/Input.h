@@ -32,6 +32,8 @@ public:
     // --- queries for the game (this frame) ---
     bool GetKeyDown(Key key) const { return keysDown_.count(key) != 0; }
     bool GetKey(Key key) const { return keysHeld_.count(key) != 0; }
+    // A screen over the game takes this frame's press, so nothing under it sees the key.
+    void UseKeyDown(Key key) { keysDown_.erase(key); }
     bool PointerPressed() const { return pointerPressed_; }    // went down this frame
     bool PointerReleased() const { return pointerReleased_; }  // went up this frame
     bool PointerHeld() const { return pointerHeld_; }

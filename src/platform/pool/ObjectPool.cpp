@@ -7,10 +7,7 @@
 
 namespace tw {
 
-ObjectPool& Pool() {
-    static ObjectPool pool;
-    return pool;
-}
+ObjectPool& Pool() { return App::Current().State<ObjectPool>(); }
 
 // --- bookkeeping --------------------------------------------------------------------------
 

@@ -11,8 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/pool/ObjectPool.h"
-
-#include "platform/runner/Simulation.h"
+#include "platform/runner/ScriptedWorld.h"
 #include "platform/runner/WidgetAccess.h"
 #include "platform/runner/WidgetControls.h"
 
@@ -70,15 +69,11 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-// The dump's fields in the order they are printed.
-constexpr const char* kDumpFields[] = {
-    "frame", "scene",  "state",   "playMode", "timeScale", "run",     "champion", "path",  "tombstones",
-    "wallet", "stats", "owned",   "achievements", "prefs", "texts",   "active",   "hearts", "triggers",
-    "sounds", "log",   "adverts", "service",  "files",     "shares",  "urls",     "rects", "view",
-    "autoplay", "counts",
-    // The menus' own state, from the panels that provide it.
-    "championPanel", "obtainPanel", "gotchaPanel",
-};
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
 
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
 // Longest run a single `frames` or `wait` may ask for: one hour of game time.
@@ -88,29 +83,47 @@ constexpr double kMaxClockJump = 100.0 * 365.25 * 24.0 * 3600.0;
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out)
-    : app_(app), host_(host), out_(out), record_(std::make_shared<Record>()) {
-    ResetSimulation();
+ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWords words)
+    : app_(app), host_(host), out_(out), words_(std::move(words)), record_(std::make_shared<Record>()) {
+    // The advert network and the game service answer as the script says.
+    auto adverts = std::make_unique<ScriptedAdverts>(app_, nullptr);
+    adverts_ = adverts.get();
+    adverts_->SetInner(app_.SetAdverts(std::move(adverts)));
+    auto service = std::make_unique<ScriptedGameService>(nullptr);
+    service_ = service.get();
+    service_->SetInner(app_.SetGameService(std::move(service)));
+    app_.listeners().advertRequest = [adverts = adverts_](const std::string& zone, bool shown) {
+        adverts->Requested(zone, shown);
+    };
     // Record what the game asks of the desktop, and pass it on to a real desktop if any.
     std::weak_ptr<Record> record = record_;
     auto openUrl = app_.services().openUrl;
     app_.services().openUrl = [record, openUrl](const std::string& url) {
-        if (auto r = record.lock()) r->urls.push_back(url);
+        if (auto r = record.lock()) KeepLatest(r->urls, url);
         return openUrl ? openUrl(url) : true;
     };
     auto share = app_.services().share;
     app_.services().share = [record, share](const std::string& file, const std::string& subject,
                                             const std::string& text) {
         if (auto r = record.lock())
-            r->shares.push_back(JsonText(json{{"file", file}, {"subject", subject}, {"text", text}}));
+            KeepLatest(r->shares, JsonText(json{{"file", file}, {"subject", subject}, {"text", text}}));
         return share ? share(file, subject, text) : true;
     };
-    SetTriggerRecorder([record](const std::string& entry) {
-        if (auto r = record.lock()) r->triggers.push_back(entry);
+    app_.listeners().sound = [record](const std::string& name, float volume, float pitch, bool played) {
+        if (auto r = record.lock())
+            KeepLatest(r->sounds, json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
+    };
+    SetTriggerRecorder(app_, [record](const std::string& entry) {
+        if (auto r = record.lock()) KeepLatest(r->triggers, entry);
     });
 }
 
-ScenarioRunner::~ScenarioRunner() { SetTriggerRecorder(nullptr); }
+// The game gets its own world back, and nothing listens any more.
+ScenarioRunner::~ScenarioRunner() {
+    app_.listeners() = {};
+    app_.SetAdverts(adverts_->TakeInner());
+    app_.SetGameService(service_->TakeInner());
+}
 
 void ScenarioRunner::PrintLine(const std::string& jsonLine) {
     out_ << jsonLine << '\n';
@@ -188,14 +201,14 @@ std::optional<int> ScenarioRunner::RunFrames(long count) {
 std::string ScenarioRunner::SceneName() const { return app_.activeScene().name(); }
 
 bool ScenarioRunner::InMainState() {
-    const auto state = app_.DumpField("state");
+    const auto state = app_.DumpField(words_.stateField);
     // Until the run controller exists the play scene itself is the goal.
-    return !state || *state == "\"main\"";
+    return !state || *state == words_.readyState;
 }
 
 // The play scene has run a frame (its objects have started, the path is laid) and is in `main`.
 bool ScenarioRunner::PlaySceneReady() {
-    return SceneName() == "play" && sceneHasRun_ && InMainState();
+    return SceneName() == words_.playScene && sceneHasRun_ && InMainState();
 }
 
 std::optional<int> ScenarioRunner::Ready() {
@@ -222,7 +235,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
         if (n > kMaxFrames) return Error("'" + c + "' runs at most one hour of game time");
         return RunFrames(static_cast<long>(n));
     }
-    if (c == "tap") return w.size() == 2 && (w[1] == "step" || w[1] == "jump") ? Tap(w[1]) : wrongArgs();
+    if (c == "tap") return w.size() == 2 ? Tap(w[1]) : wrongArgs();
     if (c == "key") {
         if (w.size() != 2) return wrongArgs();
         const auto key = KeyFromName(w[1]);
@@ -264,7 +277,7 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
     if (c == "ads") return Ads(w);
     if (c == "service") {
         if (w.size() != 2 || (w[1] != "online" && w[1] != "offline")) return wrongArgs();
-        CurrentSimulation().serviceOnline = w[1] == "online";
+        service_->online = w[1] == "online";
         return std::nullopt;
     }
     if (c == "clock") {
@@ -290,39 +303,45 @@ std::optional<int> ScenarioRunner::Dispatch(const std::vector<std::string>& w) {
 }
 
 std::optional<int> ScenarioRunner::Ads(const std::vector<std::string>& w) {
-    Simulation& sim = CurrentSimulation();
+    ScriptedAdverts& sim = *adverts_;
     if (w.size() < 2) return Error("bad arguments for 'ads'");
     const std::string& what = w[1];
+    if (what == "house" && w.size() == 2) {
+        sim.house = true;
+        return std::nullopt;
+    }
     if (what == "ready" || what == "unready") {
         const bool ready = what == "ready";
         if (w.size() == 2) {
             sim.SetReady(ready);
         } else if (w.size() == 3) {
-            sim.zoneReady[w[2] == "default" ? sim.defaultZone : w[2]] = ready;
+            sim.zoneReady[w[2] == "default" ? "" : w[2]] = ready;
         } else {
             return Error("bad arguments for 'ads'");
         }
         return std::nullopt;
     }
     if (what == "result" && w.size() == 3) {
-        if (w[2] == "finished") sim.advertResult = AdvertResult::finished;
-        else if (w[2] == "skipped") sim.advertResult = AdvertResult::skipped;
-        else if (w[2] == "failed") sim.advertResult = AdvertResult::failed;
+        if (w[2] == "finished") sim.result = AdvertResult::finished;
+        else if (w[2] == "skipped") sim.result = AdvertResult::skipped;
+        else if (w[2] == "failed") sim.result = AdvertResult::failed;
         else return Error("'ads result' takes finished, skipped or failed");
         return std::nullopt;
     }
     if (what == "length" && w.size() == 3) {
         const auto v = ParseNumber(w[2]);
         if (!v || *v < 0) return Error("'ads length' needs seconds");
-        sim.advertLength = static_cast<float>(*v);
+        sim.length = static_cast<float>(*v);
         return std::nullopt;
     }
     return Error("bad arguments for 'ads'");
 }
 
 std::optional<int> ScenarioRunner::Tap(const std::string& action) {
-    // The HUD's action buttons answer the pointer going down on them.
-    const std::string name = "UIManager.button_" + action;
+    // The game's action buttons answer the pointer going down on them.
+    const auto button = words_.tapButtons.find(action);
+    if (button == words_.tapButtons.end()) return Error("bad arguments for 'tap'");
+    const std::string& name = button->second;
     std::string problem;
     const auto point = WidgetPressPoint(app_, name, problem);
     if (!point) {
@@ -359,17 +378,20 @@ std::optional<int> ScenarioRunner::Type(const std::vector<std::string>& w, const
 }
 
 std::string ScenarioRunner::DumpJson() {
-    const std::filesystem::path cache = app_.temporaryCachePath();
-    std::error_code ec;
     std::string out = "{";
     bool first = true;
-    for (const char* field : kDumpFields) {
-        const std::string name = field;
+    for (const std::string& name : words_.dumpFields) {
         std::string value;
         if (name == "frame") {
             value = std::to_string(app_.clock().frameCount);
         } else if (name == "scene") {
             value = JsonText(json(SceneName()));
+        } else if (name == "adverts") {
+            value = adverts_->TakeRequests();
+        } else if (name == "service") {
+            value = service_->TakeCalls();
+        } else if (name == "sounds") {
+            value = "[" + Join(std::exchange(record_->sounds, {})) + "]";
         } else if (auto provided = app_.DumpField(name)) {
             value = *provided;
         } else if (name == "timeScale") {
@@ -384,10 +406,6 @@ std::string ScenarioRunner::DumpJson() {
             json list = json::array();
             for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));
             value = JsonText(list);
-        } else if (name == "files") {
-            value = json{{"deathcam", std::filesystem::exists(cache / "deathcam.png", ec)},
-                         {"sharecam", std::filesystem::exists(cache / "sharecam.png", ec)}}
-                        .dump();
         } else if (name == "counts") {
             value = json{{"objects", app_.AllObjects().size()}, {"pooled", Pool().CountAllPooled()}}.dump();
         } else if (name == "texts") {

@@ -10,8 +10,12 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
+#include "platform/app/ScriptWords.h"
 
 namespace tw {
+
+class ScriptedAdverts;
+class ScriptedGameService;
 
 class ScenarioRunner {
 public:
@@ -21,7 +25,8 @@ public:
     static constexpr int kScriptError = 2;
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    ScenarioRunner(App& app, Host& host, std::ostream& out);
+    // words: the game's own names the commands and the dump use.
+    ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWords words);
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
     ~ScenarioRunner();
@@ -62,13 +67,17 @@ private:
     App& app_;
     Host& host_;
     std::ostream& out_;
+    ScriptWords words_;
     std::vector<std::function<void()>> releaseAfterFrame_;
     struct Record {
         std::vector<std::string> urls;
         std::vector<std::string> shares;  // JSON objects
         std::vector<std::string> triggers;
+        std::vector<std::string> sounds;  // JSON objects
     };
     std::shared_ptr<Record> record_;
+    ScriptedAdverts* adverts_ = nullptr;      // installed on the app while the runner runs
+    ScriptedGameService* service_ = nullptr;
     bool quitPrinted_ = false;
     bool sceneHasRun_ = false;  // the active scene was already active when the last frame began
     std::function<std::optional<std::string>()> failureCheck_;

@@ -69,11 +69,6 @@ GameObject* ObjectOf(Object* target) {
     return nullptr;
 }
 
-std::function<void(const std::string&)>& Recorder() {
-    static std::function<void(const std::string&)> recorder;
-    return recorder;
-}
-
 }  // namespace
 
 Object* ResolveWidget(App& app, const std::string& name, std::string& problem) {
@@ -159,8 +154,11 @@ std::string WidgetRectsJson(App& app) {
     return rects.dump();
 }
 
-void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
-    Recorder() = std::move(recorder);
+void SetTriggerRecorder(App& app, std::function<void(const std::string&)> recorder) {
+    if (!recorder) {
+        app.listeners().trigger = nullptr;
+        return;
+    }
     // Who held each animator last time, so that a trigger need not walk every component's
     // fields again; checked before use, since fields change and objects go.
     struct Holder {
@@ -168,9 +166,8 @@ void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
         std::string field;
     };
     auto holders = std::make_shared<std::unordered_map<const Object*, Holder>>();
-    InstallTriggerListener(Recorder() ? [holders](const Object& animator, const std::string& trigger) {
-        App* app = App::TryCurrent();
-        if (!app || !Recorder()) return;
+    app.listeners().trigger = [&app, holders, recorder = std::move(recorder)](const Object& animator,
+                                                                              const std::string& trigger) {
         // Name the animator by the first component field that holds it.
         std::string owner;
         if (const auto it = holders->find(&animator); it != holders->end() && it->second.component) {
@@ -179,7 +176,7 @@ void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
                 if (f.target == &animator && f.name == it->second.field) owner = c.TypeName() + "." + f.name;
         }
         if (owner.empty())
-            ForEachComponent(*app, [&](Component& c) {
+            ForEachComponent(app, [&](Component& c) {
                 if (!owner.empty()) return;
                 for (const WidgetField& f : WidgetFieldsOf(c))
                     if (f.target == &animator) {
@@ -192,8 +189,8 @@ void SetTriggerRecorder(std::function<void(const std::string&)> recorder) {
             if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner())
                 owner = comp->gameObject().name;
         }
-        Recorder()(owner + ":" + trigger);
-    } : std::function<void(const Object&, const std::string&)>());
+        recorder(owner + ":" + trigger);
+    };
 }
 
 }  // namespace tw

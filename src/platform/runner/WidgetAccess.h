@@ -38,7 +38,8 @@ std::string ActiveWidgetsJson(App& app);
 // Class.field, as [x, y, width, height] in whole pixels from the bottom left.
 std::string WidgetRectsJson(App& app);
 
-// Receives "Class.field:trigger" for every animation trigger set while installed.
-void SetTriggerRecorder(std::function<void(const std::string&)> recorder);
+// Receives "Class.field:trigger" for every animation trigger the app's animators set while
+// installed; null removes it.
+void SetTriggerRecorder(App& app, std::function<void(const std::string&)> recorder);
 
 }  // namespace tw

@@ -55,15 +55,6 @@ std::optional<std::string> TextOf(Object* target) {
     return std::nullopt;
 }
 
-void InstallTriggerListener(std::function<void(const Object& animator, const std::string& trigger)> listener) {
-    if (!listener) {
-        SetAnimatorTriggerListener(nullptr);
-        return;
-    }
-    SetAnimatorTriggerListener(
-        [listener](const Animator& animator, const std::string& trigger) { listener(animator, trigger); });
-}
-
 std::optional<glm::vec4> ScreenRectOfWidget(Object* target) {
     GameObject* object = dynamic_cast<GameObject*>(target);
     if (auto* c = dynamic_cast<Component*>(target); c && c->HasOwner()) object = &c->gameObject();

@@ -28,7 +28,5 @@ std::optional<glm::vec4> ScreenRectOfWidget(Object* target);
 std::string ViewJson(App& app);
 // The raw text of a text widget (rich-text tags kept), or none for other objects.
 std::optional<std::string> TextOf(Object* target);
-// Animation triggers, reported with the animator that set them.
-void InstallTriggerListener(std::function<void(const Object& animator, const std::string& trigger)> listener);
 
 }  // namespace tw

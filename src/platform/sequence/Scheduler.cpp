@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/DevLog.h"
 #include "platform/scene/Component.h"
 #include "platform/time/Time.h"
 
@@ -157,7 +158,9 @@ void Scheduler::RunDueInvokes(const Clock& clock) {
     for (auto& inv : due) {
         // Cancelled by an earlier call of this pass, or its owner has gone.
         if (!inv.target->IsAlive()) continue;
-        inv.target->Call(inv.operation);
+        // A misspelt name must not pass in silence: the rule it stood for never runs.
+        if (!inv.target->Call(inv.operation))
+            Log("Invoke: " + inv.target->TypeName() + " has no operation " + inv.operation);
     }
 }
 

@@ -30,6 +30,9 @@ std::optional<FieldKind> FieldKindOf(Component& component, std::string_view fiel
 std::optional<std::string> ReadFieldJson(Component& component, std::string_view field);
 // Every field as one JSON object, in the component's order.
 std::string FieldsJson(Component& component);
+// The component's own state: every field but the references, as one JSON object. Dumps
+// are built from it, so a field added to the table shows up in them by itself.
+std::string StateFieldsJson(Component& component);
 
 // The reference stored in a field; "name[i]" is element i of a list of references.
 // The pointer stays valid while the component lives and the list is not resized.

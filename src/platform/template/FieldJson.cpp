@@ -117,6 +117,18 @@ std::string FieldsJson(Component& component) {
     return out.dump();
 }
 
+std::string StateFieldsJson(Component& component) {
+    json out = json::object();
+    VisitAll(component, [&](std::string_view name, auto& value) {
+        using V = Plain<decltype(value)>;
+        if constexpr (!std::is_same_v<V, RefBase> && !std::is_same_v<V, RefListBase>) {
+            const std::string key(name);
+            if (!out.contains(key)) out[key] = ValueJson(value);
+        }
+    });
+    return out.dump();
+}
+
 // --- value readers --------------------------------------------------------------
 
 std::string ExpectedGot(std::string_view what, const json& value) {

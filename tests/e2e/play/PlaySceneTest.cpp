@@ -370,7 +370,8 @@ TEST(PlayScene, TheGameOverMenuSharesTheDeathPictureAndOpensTheLeaderboard) {
     EXPECT_EQ(std::filesystem::path(share["file"].get<std::string>()).filename(), "deathcam.png");
     EXPECT_EQ(share["subject"], "Tumblewalk");
     EXPECT_EQ(share["text"], "1 #" + d["run"]["championId"].get<std::string>() + "\n" + GameManager::gameWebSite);
-    const json board = json::parse(R"({"call": "ShowLeaderBoard", "playMode": "infinity"})");
+    // Every play mode shows the one leaderboard.
+    const json board = json::parse(R"({"call": "ShowLeaderBoard", "leaderboard": "CgkIkLvK2YwbEAIQCw"})");
     EXPECT_NE(std::find(d["service"].begin(), d["service"].end(), board), d["service"].end());
     EXPECT_EQ(d["state"], "gameover");
 }

@@ -78,6 +78,9 @@ const SwitchCase kSwitches[] = {
          EXPECT_LT(Left(before, "UIManager.button_jump"), Left(before, "UIManager.button_step"));
          EXPECT_GT(Left(after, "UIManager.button_jump"), Left(after, "UIManager.button_step"));
      }},
+    // What adverts off does to the offers is shown by the services' own tests.
+    {"Adverts", "button_adverts", "text_adverts", "Adverts - On", "Adverts - Off", "useAdverts", 0,
+     [](const json&, const json&) {}},
 };
 
 class SettingSwitch : public ::testing::TestWithParam<SwitchCase> {};

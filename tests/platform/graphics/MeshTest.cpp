@@ -72,9 +72,9 @@ TEST_F(MeshLibraryTest, MissingAndBrokenMeshesAreReportedOnce) {
 }
 
 TEST_F(MeshLibraryTest, AddedMeshesAndBuiltInShapes) {
+    App app(Assets(root / "a"));
     auto mine = std::make_shared<Mesh>(*CubeMesh());
     AddMesh("models/thing.vox", mine);  // an added mesh wins over a file of that name
-    App app(Assets(root / "a"));
     EXPECT_EQ(FindMesh("models/thing.vox"), mine);
     EXPECT_EQ(FindMesh("cube"), CubeMesh());
     // A copy is a new mesh to the renderer's caches.

@@ -1,0 +1,72 @@
+#include "ui/LeaderboardPanel.h"
+
+#include "data/RepositoryManager.h"
+#include "platform/app/App.h"
+#include "platform/ui/Graphic.h"
+#include "ui/WidgetHelpers.h"
+
+namespace tw {
+
+namespace {
+template <class T>
+T* At(const std::vector<Ref<T>>& list, std::size_t i) {
+    return i < list.size() ? list[i].Get() : nullptr;
+}
+
+void SetAt(const std::vector<Ref<Text>>& list, std::size_t i, const std::string& text) {
+    if (Text* t = At(list, i)) t->text = text;
+}
+
+std::string ChampionName(const std::string& championId) {
+    if (const RepositoryManager* repository = RepositoryManager::Instance())
+        if (const auto row = repository->GetChampionData(championId)) return row->name;
+    return championId;
+}
+}  // namespace
+
+void LeaderboardPanel::OpenLeaderboardPanel(const std::string& leaderboardId) {
+    leaderboard = leaderboardId;
+    Fill();
+    Open();
+}
+
+void LeaderboardPanel::Fill() {
+    GameServiceBackend& service = App::Current().gameService();
+    const auto scores = service.LoadScores(leaderboard, static_cast<int>(panel_row.size()));
+    const std::string me = service.PlayerName();
+    bestRow = -1;
+    for (std::size_t i = 0; i < panel_row.size(); ++i) {
+        const bool used = scores && i < scores->size();
+        if (panel_row[i]) panel_row[i]->SetActive(used);
+        if (!used) continue;
+        const LeaderboardScore& s = (*scores)[i];
+        const bool best = bestRow < 0 && !me.empty() && s.player == me;
+        if (best) bestRow = static_cast<int>(i);
+        SetAt(text_rank, i, std::to_string(i + 1));
+        SetAt(text_score, i, std::to_string(s.value));
+        SetAt(text_champion, i, ChampionName(s.tag));
+        SetAt(text_date, i, s.date.substr(0, 10));
+        if (Image* bg = At(image_row, i)) bg->color = best ? color_best : color_row;
+        if (GameObject* label = At(label_best, i)) label->SetActive(best);
+    }
+    if (!scores) SetMessage(kOffline);
+    else if (scores->empty()) SetMessage("No scores yet.\nFinish a run to set the first one!");
+    else SetMessage("");
+}
+
+void LeaderboardPanel::VisitFields(FieldVisitor& v) {
+    VisitScreenFields(v);
+    v.Field("leaderboard", leaderboard);
+    v.List("panel_row", panel_row);
+    v.List("image_row", image_row);
+    v.List("text_rank", text_rank);
+    v.List("text_score", text_score);
+    v.List("text_champion", text_champion);
+    v.List("text_date", text_date);
+    v.List("label_best", label_best);
+    v.Field("color_row", color_row);
+    v.Field("color_best", color_best);
+    v.Field("bestRow", bestRow);
+}
+
+}  // namespace tw
