@@ -17,7 +17,7 @@ struct Game {
     tw::App app;
     tw::HeadlessPictureHost host{app};
     std::ostringstream out;
-    tw::ScenarioRunner runner{app, host, out};
+    tw::ScenarioRunner runner{app, host, out, tw::GameScriptWords()};
 
     static tw::AppConfig Config() {
         tw::AppConfig config;
