@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "core/GameSetup.h"
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
 #include "platform/runner/ScenarioRunner.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::App app(config);
     tw::HeadlessHost host;
     std::ostringstream out;
-    tw::ScenarioRunner runner(app, host, out);
+    tw::ScenarioRunner runner(app, host, out, tw::GameScriptWords());
     std::istringstream script{std::string(tw::fuzz::Text(data, size))};
     for (std::string line; std::getline(script, line);) {
         if (Long(line)) continue;
