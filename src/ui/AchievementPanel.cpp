@@ -17,15 +17,6 @@
 namespace tw {
 
 namespace {
-template <class T>
-T* At(const std::vector<Ref<T>>& list, std::size_t i) {
-    return i < list.size() ? list[i].Get() : nullptr;
-}
-
-void SetAt(const std::vector<Ref<Text>>& list, std::size_t i, const std::string& text) {
-    if (Text* t = At(list, i)) t->text = text;
-}
-
 // How far the player has come: runs started, or the best score of any mode.
 int Counter(AchievementType type) {
     if (type == AchievementType::run) {

@@ -8,15 +8,6 @@
 namespace tw {
 
 namespace {
-template <class T>
-T* At(const std::vector<Ref<T>>& list, std::size_t i) {
-    return i < list.size() ? list[i].Get() : nullptr;
-}
-
-void SetAt(const std::vector<Ref<Text>>& list, std::size_t i, const std::string& text) {
-    if (Text* t = At(list, i)) t->text = text;
-}
-
 std::string ChampionName(const std::string& championId) {
     if (const RepositoryManager* repository = RepositoryManager::Instance())
         if (const auto row = repository->GetChampionData(championId)) return row->name;

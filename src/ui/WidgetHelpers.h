@@ -21,6 +21,16 @@ inline void SetText(const Ref<Text>& label, const std::string& value) {
     if (label) label->text = value;
 }
 
+// Row i of a list of widgets, or null past its end (a layout may wire fewer rows).
+template <class T>
+T* At(const std::vector<Ref<T>>& list, std::size_t i) {
+    return i < list.size() ? list[i].Get() : nullptr;
+}
+
+inline void SetAt(const std::vector<Ref<Text>>& list, std::size_t i, const std::string& text) {
+    if (Text* t = At(list, i)) t->text = text;
+}
+
 template <class Panel, class F>
 void OnClick(const Ref<Button>& button, Panel* panel, F action) {
     if (!button) return;
