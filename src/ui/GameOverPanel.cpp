@@ -124,8 +124,9 @@ void GameOverPanel::HideGameOverPanel() { Trigger(animator_gameover, "fadeout");
 void GameOverPanel::SetMessage(const std::string& upperMessage, const std::string& lowerMessage) {
     SetText(text_uppermessage, upperMessage);
     SetText(text_lowermessage, lowerMessage);
-    // Every game over offers the continue card again.
+    // Every game over offers the continue card again, and has a score of its own to report.
     SetRunEnded(false);
+    scoreReported_ = false;
 }
 
 // An ended run keeps the continue card away when the panel opens again after another panel.
@@ -184,7 +185,10 @@ void GameOverPanel::SetScoreLabel(int score) {
                           ? ClearBonus(static_cast<int>(maps->campaign.size()), pm->time)
                           : 0;
     SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
-    if (GPGSManager* s = GPGSManager::Instance()) s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
+    if (GPGSManager* s = GPGSManager::Instance(); s && !scoreReported_) {
+        s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
+        scoreReported_ = true;
+    }
     const bool isNew = GameManager::SetBestScore(pm->playMode, pm->championId, score);
     SetText(text_highestscore, fmt::format("<color={}>Top Score {}</color>", isNew ? "red" : "white",
                                            GameManager::GetBestScore(pm->playMode)));

@@ -85,6 +85,8 @@ private:
     void OpenGiftPanel();
     void SetRunEnded(bool ended);
     PlayManagerLink pm_;
+    // The leaderboard hears of each game over once: "No thanks" shows the same score again.
+    bool scoreReported_ = false;
 };
 
 // The gacha offer's text for a wallet; the box is affordable only above its price.

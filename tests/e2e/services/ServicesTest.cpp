@@ -158,6 +158,18 @@ TEST(LocalLeaderboard, ListsTheBestFirstAndSurvivesALaunch) {
     EXPECT_TRUE(Contains(d[1]["triggers"], "LeaderboardPanel.animator_panel:slidein"));
 }
 
+// "No thanks" shows the score again but reports the game over once; a new run reports its own.
+TEST(LocalLeaderboard, KeepsOneScorePerGameOver) {
+    ScratchFolder tmp;
+    ASSERT_EQ(RunHeadless("ready\n" + kFall + kTheOffers + "click GameOverPanel.button_restart\nwait 2\n" + kFall +
+                              kTheOffers + "quit\n",
+                          tmp.path())
+                  .status,
+              0);
+    SQLite::Database db((tmp.path() / "d" / "gameservice.db").string());
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM score").getInt(), 2);
+}
+
 TEST(LocalLeaderboard, TheBackKeyClosesItWithoutLeavingTheGame) {
     const RunResult r = Play("ready\n" + kFall + kOpenLeaderboard + "key escape\nwait 0.5\ndump\n");
     const auto d = DumpsOf(r, 2);
