@@ -1,11 +1,12 @@
 // Every champion of the catalogue, played by the autoplay champion, gets well into the hundreds
 // on its first endless run and clears the campaign on its first try: slow and fast walkers, few
-// hearts and many, on every theme's blocks. The champions play side by side, one process each.
+// hearts and many, on every theme's blocks. The champions play side by side, one process each, a few at a time.
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ std::vector<std::string> CatalogueChampions() {
     return ids;
 }
 
+// At most this many games at once: a sanitizer build's game holds about half a gigabyte, and
+// both tests of this file may run beside the rest of the suite.
+constexpr std::size_t kGamesAtOnce = 6;
+
 // Plays every catalogue champion in its own process from a title in the given mode, for at
 // most four minutes of game time looked at every `step` seconds, until `finished` holds for
 // its dump or its first run ends; the last dump of each.
@@ -33,36 +38,41 @@ std::vector<nlohmann::json> PlayEveryChampion(int playMode, int step, Finished f
     const std::vector<std::string> ids = CatalogueChampions();
     EXPECT_FALSE(ids.empty());
     ScratchFolder folder;
-    std::vector<std::unique_ptr<RunnerSession>> games;
-    for (const std::string& id : ids) {
-        const std::filesystem::path data = folder.path() / id;
-        std::filesystem::create_directories(data);
-        // The champion last played is the one the title shows, in the mode last chosen.
-        std::ofstream(data / "prefs.json") << R"({"version": 1, "int": {"playMode": )" << playMode
-                                           << R"(}, "string": {"lastPlayChampion": ")" << id << "\"}}\n";
-        games.push_back(std::make_unique<RunnerSession>(
-            "exec '" + std::string(TW_TEST_BINARY) + "' --headless --autoplay --seed 21 --data-dir '" + data.string() + "'",
-            folder.path() / (id + "-err.txt")));
-        games.back()->Send("ready");
-    }
     std::vector<nlohmann::json> last(ids.size());
-    std::vector<bool> done(ids.size(), false);
-    for (int round = 0; round < 240 / step; ++round) {
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (!done[i]) games[i]->Send("wait " + std::to_string(step));
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (done[i]) continue;
-            const auto d = games[i]->Dump();
-            EXPECT_TRUE(d) << ids[i] << ": " << ReadFile(folder.path() / (ids[i] + "-err.txt"));
-            if (!d) return last;
-            last[i] = *d;
-            done[i] = finished(*d) || (*d)["autoplay"]["runs"] >= 1;
+    for (std::size_t first = 0; first < ids.size(); first += kGamesAtOnce) {
+        const std::size_t end = std::min(ids.size(), first + kGamesAtOnce);
+        std::vector<std::unique_ptr<RunnerSession>> games;
+        for (std::size_t i = first; i < end; ++i) {
+            const std::filesystem::path data = folder.path() / ids[i];
+            std::filesystem::create_directories(data);
+            // The champion last played is the one the title shows, in the mode last chosen.
+            std::ofstream(data / "prefs.json") << R"({"version": 1, "int": {"playMode": )" << playMode
+                                               << R"(}, "string": {"lastPlayChampion": ")" << ids[i] << "\"}}\n";
+            games.push_back(std::make_unique<RunnerSession>(
+                "exec '" + std::string(TW_TEST_BINARY) + "' --headless --autoplay --seed 21 --data-dir '" +
+                    data.string() + "'",
+                folder.path() / (ids[i] + "-err.txt")));
+            games.back()->Send("ready");
         }
-        if (std::all_of(done.begin(), done.end(), [](bool b) { return b; })) break;
-    }
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        EXPECT_EQ(last[i]["champion"]["id"], ids[i]);
-        EXPECT_EQ(games[i]->Finish(), 0) << ids[i];
+        std::vector<bool> done(games.size(), false);
+        for (int round = 0; round < 240 / step; ++round) {
+            for (std::size_t g = 0; g < games.size(); ++g)
+                if (!done[g]) games[g]->Send("wait " + std::to_string(step));
+            for (std::size_t g = 0; g < games.size(); ++g) {
+                if (done[g]) continue;
+                const std::string& id = ids[first + g];
+                const auto d = games[g]->Dump();
+                EXPECT_TRUE(d) << id << ": " << ReadFile(folder.path() / (id + "-err.txt"));
+                if (!d) return last;
+                last[first + g] = *d;
+                done[g] = finished(*d) || (*d)["autoplay"]["runs"] >= 1;
+            }
+            if (std::all_of(done.begin(), done.end(), [](bool b) { return b; })) break;
+        }
+        for (std::size_t g = 0; g < games.size(); ++g) {
+            EXPECT_EQ(last[first + g]["champion"]["id"], ids[first + g]);
+            EXPECT_EQ(games[g]->Finish(), 0) << ids[first + g];
+        }
     }
     return last;
 }
