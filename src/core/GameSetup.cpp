@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -73,10 +74,12 @@ void BuildPlayScene() {
     if (App::Current().config().autoplay) CreateManager<AutoplayComponent>("Autoplay");
 }
 
+// Once per app: the start-up objects are a list, and a second call would make each twice.
 void InstallStartupHooks() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    struct Installed {
+        bool done = false;
+    };
+    if (std::exchange(App::Current().State<Installed>().done, true)) return;
     StartupHooks& hooks = Hooks();
     hooks.initAdsManager = [] {
         if (AdsManager* ads = AdsManager::Instance()) ads->InitAdsManager();

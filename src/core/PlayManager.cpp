@@ -499,8 +499,11 @@ void PlayManager::RegisterDump() {
     using nlohmann::json;
     App& app = App::Current();
     const Ref<PlayManager> self(this);
-    app.SetDumpProvider("state", [self] { return self ? json(ToString(self->playSceneState)).dump() : "null"; });
-    app.SetDumpProvider("playMode", [self] { return self ? json(ToString(self->playMode)).dump() : "null"; });
+    const auto field = [self](const char* name) {
+        return [self, name] { return self ? ReadFieldJson(*self, name).value_or("null") : std::string("null"); };
+    };
+    app.SetDumpProvider("state", field("playSceneState"));
+    app.SetDumpProvider("playMode", field("playMode"));
     // The run is the controller's own state from its field table, with the queued actions.
     app.SetDumpProvider("run", [self]() -> std::string {
         if (!self) return "null";

@@ -13,6 +13,7 @@
 #include "data/SceneTransition.h"
 #include "data/SplashManager.h"
 #include "platform/app/App.h"
+#include "platform/template/FieldAccess.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -67,14 +68,13 @@ void BuildPlayScene() {
 
 std::string Null() { return "null"; }
 
+// The wallet's field table, with the last gift time (a date, which the table does not hold).
 std::string WalletJson() {
-    const PlayerManager* player = PlayerManager::Instance();
+    PlayerManager* player = PlayerManager::Instance();
     if (!player || !player->IsInitialized()) return Null();
-    return json{{"coin", player->coin},
-                {"gem", player->gem},
-                {"ticket", player->ticket},
-                {"lastGiftTime", FormatLocalDateTime(player->lastGiftDateTime)}}
-        .dump();
+    json wallet = json::parse(StateFieldsJson(*player));
+    wallet["lastGiftTime"] = FormatLocalDateTime(player->lastGiftDateTime);
+    return wallet.dump();
 }
 
 std::string StatsJson() {
@@ -112,10 +112,7 @@ std::string PrefsJson() {
 
 }  // namespace
 
-StartupHooks& Hooks() {
-    static StartupHooks hooks;
-    return hooks;
-}
+StartupHooks& Hooks() { return App::Current().State<StartupHooks>(); }
 
 void RegisterDataScenes(App& app) {
     app.RegisterScene(kStartupScene, BuildStartupScene);

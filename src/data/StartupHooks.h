@@ -2,7 +2,8 @@
 // Where start-up reaches subsystems built elsewhere: the themes, the sprite registry, the
 // advert service, the game service, the template registry and the sound-effect mixer, plus
 // the objects they add to the start-up and play scenes. Each hook is optional; an empty one
-// is skipped. Set them before the start-up scene loads; they are process-wide.
+// is skipped. Set them before the start-up scene loads; they belong to the running app, so
+// the next app starts with none.
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct StartupHooks {
     std::function<void(const std::string& message)> onStartupFailure;
 };
 
-// The process's hooks.
+// The running app's hooks.
 StartupHooks& Hooks();
 
 }  // namespace tw

@@ -22,6 +22,7 @@
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/template/FieldAccess.h"
 #include "platform/random/Random.h"
 
 namespace tw {
@@ -444,53 +445,68 @@ void NewPathManager::VisitFields(FieldVisitor& v) {
     v.Field("pathContainer", pathContainer);
 }
 
-std::string NewPathManager::DumpJson() const {
-    using nlohmann::json;
+namespace {
+
+using nlohmann::json;
+
+json StateOf(Component& component) { return json::parse(StateFieldsJson(component)); }
+
+// Each entry is the component's own field table; "type" and "gid" name its kind the same way
+// for a trap, an item and an enemy, so a reader need not know each table's words.
+json TrapJson(TrapComponent& trap) {
+    json j = StateOf(trap);
+    j["type"] = j["trapType"];
+    j["gid"] = j["trapGid"];
+    // Where the trap's rhythm stands, so a scripted champion can time its steps.
+    const Animator* a = trap.animator.Get();
+    j["cycle"] = a ? json{{"state", a->CurrentStateName()}, {"time", a->StateTime()}} : json(nullptr);
+    return j;
+}
+
+json ItemJson(ItemComponent& item) {
+    json j = StateOf(item);
+    j["type"] = j["itemType"];
+    j["gid"] = j["itemGid"];
+    return j;
+}
+
+json EnemyJson(EnemyComponent& enemy) {
+    json j = StateOf(enemy);
+    j["type"] = j["enemyGid"];
+    return j;
+}
+
+}  // namespace
+
+std::string NewPathManager::DumpJson() {
     json blocks = json::array();
     for (const Ref<BlockComponent>& ref : blockComponents) {
-        const BlockComponent* b = ref.Get();
+        BlockComponent* b = ref.Get();
         if (!b) continue;
+        json block = StateOf(*b);
+        // Where the block lies comes from its path record, which has no field table.
         const BlockModel& d = b->blockData;
-        json trap = nullptr;
-        if (const TrapComponent* t = b->trapComponent.Get(); b->hasTrap && t)
-        {
-            // Where the trap's rhythm stands, so a scripted champion can time its steps.
-            const Animator* a = t->animator.Get();
-            trap = {{"type", ToString(t->trapType)},
-                    {"gid", ToString(t->trapGid)},
-                    {"direction", ToString(t->direction)},
-                    {"isThornUp", t->isThornUp},
-                    {"isInvoked", t->isInvoked},
-                    {"cycle", a ? json{{"state", a->CurrentStateName()}, {"time", a->StateTime()}} : json(nullptr)}};
-        }
-        json item = nullptr;
-        if (const ItemComponent* i = b->itemComponent.Get(); b->hasItem && i)
-            item = {{"type", ToString(i->itemType)}, {"gid", ToString(i->itemGid)}, {"value", i->value}};
-        json enemy = nullptr;
-        if (const EnemyComponent* e = b->enemyComponent.Get())
-            enemy = {{"type", ToString(e->enemyGid)}, {"hp", e->hp}, {"isDead", e->isDead}};
-        json section = nullptr;
-        if (const auto it = sectionOfBlock_.find(d.blockId); it != sectionOfBlock_.end()) section = it->second;
-        json hot = nullptr;
-        if (const MagmaComponent* m = b->gameObject().GetComponentInChildren<MagmaComponent>(true)) hot = m->isHot;
-        blocks.push_back({{"id", d.blockId},
-                          {"cell", {d.origin.x, d.origin.y}},
-                          {"terrain", ToString(b->terrainGid)},
-                          {"direction", ToString(d.direction)},
-                          {"pathDirection", ToString(d.pathDirection)},
-                          {"progress", d.progress},
-                          {"isCollapsing", b->isCollapsing},
-                          {"isCollapsed", b->isCollapsed},
-                          {"trap", trap},
-                          {"item", item},
-                          {"hot", hot},
-                          {"enemy", enemy},
-                          {"section", section}});
+        block["id"] = d.blockId;
+        block["cell"] = {d.origin.x, d.origin.y};
+        block["direction"] = ToString(d.direction);
+        block["pathDirection"] = ToString(d.pathDirection);
+        block["progress"] = d.progress;
+        block["terrain"] = block["terrainGid"];
+        TrapComponent* trap = b->trapComponent.Get();
+        block["trap"] = b->hasTrap && trap ? TrapJson(*trap) : json(nullptr);
+        ItemComponent* item = b->itemComponent.Get();
+        block["item"] = b->hasItem && item ? ItemJson(*item) : json(nullptr);
+        EnemyComponent* enemy = b->enemyComponent.Get();
+        block["enemy"] = enemy ? EnemyJson(*enemy) : json(nullptr);
+        const MagmaComponent* magma = b->gameObject().GetComponentInChildren<MagmaComponent>(true);
+        block["hot"] = magma ? json(magma->isHot) : json(nullptr);
+        const auto section = sectionOfBlock_.find(d.blockId);
+        block["section"] = section != sectionOfBlock_.end() ? json(section->second) : json(nullptr);
+        blocks.push_back(std::move(block));
     }
-    const json out = {{"lastBlockIndex", lastBlockIndex},
-                      {"lastTurnBlockIndex", lastTurnBlockIndex},
-                      {"turns", turnBlockHistory},
-                      {"blocks", blocks}};
+    json out = StateOf(*this);
+    out["turns"] = turnBlockHistory;
+    out["blocks"] = std::move(blocks);
     return out.dump();
 }
 

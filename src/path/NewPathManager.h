@@ -97,7 +97,7 @@ public:
     Direction GetRandomDirection(Direction baseDirection);
 
     // The path as the scenario runner dumps it (JSON text).
-    std::string DumpJson() const;
+    std::string DumpJson();
 
     // Makes a container when the scene gave none, and offers the path to the state dump.
     void Awake() override;

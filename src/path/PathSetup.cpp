@@ -1,5 +1,7 @@
 #include "path/PathSetup.h"
 
+#include <utility>
+
 #include "data/Startup.h"
 #include "path/BlockComponent.h"
 #include "path/EnemyComponent.h"
@@ -43,9 +45,10 @@ void RegisterPathComponentTypes() {
 }
 
 void InstallPathStartup() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    struct Installed {
+        bool done = false;
+    };
+    if (std::exchange(App::Current().State<Installed>().done, true)) return;
     StartupHooks& hooks = Hooks();
     hooks.fileThemes = [](GameManager& gameManager) { FileThemes(gameManager); };
     hooks.initSpriteManager = [] {

@@ -10,7 +10,7 @@ namespace tw {
 // PrefabManager and SpriteManager by name.
 void RegisterPathComponentTypes();
 
-// Sets the start-up hooks of the path (once per process; later calls do nothing).
+// Sets the running app's start-up hooks of the path (once per app; later calls do nothing).
 void InstallPathStartup();
 
 }  // namespace tw

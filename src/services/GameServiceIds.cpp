@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -35,9 +36,22 @@ GameServiceIds Load() {
 }
 }  // namespace
 
+namespace {
+// Kept with the running app, so an app with another asset folder reads its own file.
+struct LoadedServiceIds {
+    std::optional<GameServiceIds> ids;
+};
+}  // namespace
+
 const GameServiceIds& ServiceIds() {
-    static const GameServiceIds ids = Load();
-    return ids;
+    App* app = App::TryCurrent();
+    if (!app) {
+        static const GameServiceIds constants = Load();  // every identifier its constant's name
+        return constants;
+    }
+    std::optional<GameServiceIds>& ids = app->State<LoadedServiceIds>().ids;
+    if (!ids) ids = Load();
+    return *ids;
 }
 
 }  // namespace tw

@@ -14,8 +14,8 @@ struct GameServiceIds {
     std::string Id(const std::string& constant) const;
 };
 
-// Read once from the running app's asset folder; a missing or bad file logs one line and
-// leaves every identifier equal to its constant's name.
+// Read once per app from its asset folder; a missing or bad file logs one line and leaves
+// every identifier equal to its constant's name.
 const GameServiceIds& ServiceIds();
 
 }  // namespace tw

@@ -161,13 +161,4 @@ public:
     bool finished = false;
 };
 
-// Clears the process-wide start-up hooks around a test.
-class HooksReset {
-public:
-    HooksReset() { Hooks() = StartupHooks{}; }
-    ~HooksReset() { Hooks() = StartupHooks{}; }
-    HooksReset(const HooksReset&) = delete;
-    HooksReset& operator=(const HooksReset&) = delete;
-};
-
 }  // namespace tw::test

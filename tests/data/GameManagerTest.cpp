@@ -27,7 +27,6 @@ protected:
     // The store as the next launch would read it from the file.
     PrefStore Saved() const { return PrefStore(dir.path() / kPreferenceFileName); }
 
-    HooksReset hooks;
     TempDir dir;
     App app{InFolder(dir)};
 };

@@ -103,7 +103,6 @@ TEST(RepositoryLoading, OwnedChampionsComeInRowOrderAndThenStartTheWalletAndTheT
     DataFolders folders;
     Execute(folders.shippedPlayerDB(),
             "INSERT INTO champion (championId, exp, costume) VALUES ('pengo', 0, 0), ('amazon', 3, 1)");
-    HooksReset hooks;
     RepositoryLaunch launch(folders);
     ASSERT_TRUE(launch.ready);
 

@@ -31,8 +31,11 @@ bool InScene(App& app, const std::string& name) { return app.activeScene().name(
 // The game from its first scene on, as the program starts it.
 class GameLaunch {
 public:
-    explicit GameLaunch(const DataFolders& folders) : GameLaunch(folders.Config()) {}
-    explicit GameLaunch(AppConfig config) : app(std::move(config)) {
+    // `hook` sets the new app's start-up hooks before its first scene loads.
+    explicit GameLaunch(const DataFolders& folders, const std::function<void()>& hook = {})
+        : GameLaunch(folders.Config(), hook) {}
+    explicit GameLaunch(AppConfig config, const std::function<void()>& hook = {}) : app(std::move(config)) {
+        if (hook) hook();
         RegisterDataScenes(app);
         app.LoadScene(kStartupScene);
     }
@@ -49,7 +52,6 @@ public:
 
 class StartupTest : public ::testing::Test {
 protected:
-    HooksReset hooks;
     DataFolders folders;
 };
 
@@ -59,13 +61,14 @@ TEST_F(StartupTest, ThePlaySceneComesASecondAfterTheDatabasesAndOnlyOnceTheRepos
         bool walletReady = false;
         int builds = 0;
     } atPlay;
-    SetPlaySceneBuilder([&atPlay] {
-        const RepositoryManager* repository = RepositoryManager::Instance();
-        atPlay.repositoryLoaded = repository && repository->IsLoaded() && !repository->championList.empty();
-        atPlay.walletReady = PlayerManager::Instance() && PlayerManager::Instance()->IsInitialized();
-        ++atPlay.builds;
+    GameLaunch launch(folders, [&atPlay] {
+        SetPlaySceneBuilder([&atPlay] {
+            const RepositoryManager* repository = RepositoryManager::Instance();
+            atPlay.repositoryLoaded = repository && repository->IsLoaded() && !repository->championList.empty();
+            atPlay.walletReady = PlayerManager::Instance() && PlayerManager::Instance()->IsInitialized();
+            ++atPlay.builds;
+        });
     });
-    GameLaunch launch(folders);
     ASSERT_TRUE(InScene(launch.app, kStartupScene));
 
     const GameManager* manager = GameManager::Instance();
@@ -178,9 +181,9 @@ TEST_F(StartupTest, ADataFolderThatCannotBeUsedStopsStartUpWithOneMessage) {
     AppConfig config = folders.Config();
     config.dataDir = (folders.data() / "tumblewalk").string();
     std::vector<std::string> told;
-    Hooks().onStartupFailure = [&told](const std::string& message) { told.push_back(message); };
-
-    GameLaunch launch(config);
+    GameLaunch launch(config, [&told] {
+        Hooks().onStartupFailure = [&told](const std::string& message) { told.push_back(message); };
+    });
     StepSeconds(launch.app, 3.0);
     EXPECT_TRUE(InScene(launch.app, kStartupScene));
     ASSERT_THAT(told, SizeIs(1));
@@ -191,8 +194,9 @@ TEST_F(StartupTest, ADataFolderThatCannotBeUsedStopsStartUpWithOneMessage) {
 
 TEST_F(StartupTest, OtherSubsystemsAddTheirManagersToTheStartUpScene) {
     class Mixer : public Singleton<Mixer> {};
-    AddStartupObjects([] { App::Current().CreateObject("SoundManager")->AddComponent<Mixer>(); });
-    GameLaunch launch(folders);
+    GameLaunch launch(folders, [] {
+        AddStartupObjects([] { App::Current().CreateObject("SoundManager")->AddComponent<Mixer>(); });
+    });
     ASSERT_TRUE(launch.ReachPlay());
     EXPECT_NE(Mixer::Instance(), nullptr);  // kept across the scene load like the others
 }

@@ -3,11 +3,26 @@
 #include <nlohmann/json.hpp>
 
 #include "path/PathFixture.h"
+#include "platform/template/FieldAccess.h"
 
 namespace tw::test {
 namespace {
 
 using PathDumpTest = PathFixture;
+
+// Every field of the component's table but its references is in the entry, with the value
+// the table reads, so a field added to the table shows up in the dump by itself.
+void ExpectStateFields(Component& component, const nlohmann::json& entry) {
+    for (const std::string& name : FieldNames(component)) {
+        const FieldKind kind = *FieldKindOf(component, name);
+        if (kind == FieldKind::ref || kind == FieldKind::refList) {
+            EXPECT_FALSE(entry.contains(name)) << name;
+            continue;
+        }
+        ASSERT_TRUE(entry.contains(name)) << name;
+        EXPECT_EQ(entry[name], nlohmann::json::parse(*ReadFieldJson(component, name))) << name;
+    }
+}
 
 TEST_F(PathDumpTest, DumpShowsEveryLiveBlockByMemberNames) {
     StartRun(21, true);
@@ -18,6 +33,7 @@ TEST_F(PathDumpTest, DumpShowsEveryLiveBlockByMemberNames) {
     EXPECT_EQ(dump["lastBlockIndex"], path->lastBlockIndex);
     EXPECT_EQ(dump["lastTurnBlockIndex"], path->lastTurnBlockIndex);
     EXPECT_EQ(dump["turns"].get<std::vector<int>>(), path->turnBlockHistory);
+    ExpectStateFields(*path, dump);
     const auto& blocks = dump["blocks"];
     ASSERT_EQ(blocks.size(), path->blockComponents.size());
 
@@ -34,11 +50,13 @@ TEST_F(PathDumpTest, DumpShowsEveryLiveBlockByMemberNames) {
         EXPECT_EQ(j["progress"], b.blockData.progress);
         EXPECT_EQ(j["isCollapsing"], false);
         EXPECT_EQ(j["isCollapsed"], false);
+        ExpectStateFields(*path->blockComponents[i], j);
         if (b.hasTrap) {
             sawTrap = true;
             EXPECT_EQ(j["trap"]["type"], std::string(ToString(b.trapComponent->trapType)));
             EXPECT_EQ(j["trap"]["isThornUp"], false);
             EXPECT_EQ(j["trap"]["isInvoked"], false);
+            ExpectStateFields(*b.trapComponent, j["trap"]);
         } else {
             EXPECT_TRUE(j["trap"].is_null());
         }
@@ -46,6 +64,7 @@ TEST_F(PathDumpTest, DumpShowsEveryLiveBlockByMemberNames) {
             sawItem = true;
             EXPECT_EQ(j["item"]["type"], std::string(ToString(b.itemComponent->itemType)));
             EXPECT_EQ(j["item"]["value"], b.itemComponent->value);
+            ExpectStateFields(*b.itemComponent, j["item"]);
         } else {
             EXPECT_TRUE(j["item"].is_null());
         }

@@ -12,9 +12,14 @@ namespace tw {
 namespace {
 
 Renderer* g_renderer = nullptr;
+struct CameraUiSourceTable {
+    std::map<std::string, CameraUiSource> byName;
+};
+// The running app's sources (they reach into its panels); code outside any app shares one set.
 std::map<std::string, CameraUiSource>& CameraUiSources() {
-    static std::map<std::string, CameraUiSource> sources;
-    return sources;
+    static CameraUiSourceTable outsideAnyApp;
+    App* app = App::TryCurrent();
+    return (app ? app->State<CameraUiSourceTable>() : outsideAnyApp).byName;
 }
 
 glm::ivec2 AppScreen() {
