@@ -10,6 +10,7 @@
 #include "path/EnemyComponent.h"
 #include "path/ItemComponent.h"
 #include "path/LabelComponent.h"
+#include "path/HazardTell.h"
 #include "path/MagmaComponent.h"
 #include "path/MapManager.h"
 #include "path/PrefabManager.h"
@@ -473,6 +474,10 @@ std::string NewPathManager::DumpJson() const {
         if (const auto it = sectionOfBlock_.find(d.blockId); it != sectionOfBlock_.end()) section = it->second;
         json hot = nullptr;
         if (const MagmaComponent* m = b->gameObject().GetComponentInChildren<MagmaComponent>(true)) hot = m->isHot;
+        // Whether the block shows a hazard's shape tell now (none: nothing on it warns).
+        json tell = nullptr;
+        for (const HazardTell* h : b->gameObject().GetComponentsInChildren<HazardTell>(true))
+            tell = (tell.is_boolean() && tell.get<bool>()) || h->Shown();
         blocks.push_back({{"id", d.blockId},
                           {"cell", {d.origin.x, d.origin.y}},
                           {"terrain", ToString(b->terrainGid)},
@@ -484,6 +489,7 @@ std::string NewPathManager::DumpJson() const {
                           {"trap", trap},
                           {"item", item},
                           {"hot", hot},
+                          {"tell", tell},
                           {"enemy", enemy},
                           {"section", section}});
     }
