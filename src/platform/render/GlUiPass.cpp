@@ -320,14 +320,16 @@ Extent InkExtent(const std::vector<PlacedGlyph>& glyphs) {
 
 std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
     if (item.grow > 1.0f) {
-        // Larger text grows only where its rectangle has room: a grown layout is kept when it
-        // spills out of the rectangle no further than the text at its own size does.
+        // Larger text grows only where its rectangle has room, leaving a little air at its
+        // edges: a grown layout is kept when it takes no more than that, or no more than the
+        // text at its own size already does.
+        constexpr float kAir = 0.9f;
         UiDrawItem own = item;
         own.grow = 1.0f;
         std::vector<PlacedGlyph> placed = LayoutText(own, font);
         const Extent base = InkExtent(placed);
-        const float roomX = std::max(item.rect.width, base.width) + 1.0f;
-        const float roomY = std::max(item.rect.height, base.height) + 1.0f;
+        const float roomX = std::max(item.rect.width * kAir, base.width) + 1.0f;
+        const float roomY = std::max(item.rect.height * kAir, base.height) + 1.0f;
         UiDrawItem grown = own;
         for (float f = item.grow; f > 1.0f + 1e-3f; f = 1.0f + (f - 1.0f) * 0.6f) {
             for (std::size_t i = 0; i < grown.runs.size(); ++i) grown.runs[i].size = std::floor(item.runs[i].size * f);
