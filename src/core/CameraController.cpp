@@ -1,6 +1,7 @@
 #include "core/CameraController.h"
 
 #include "core/ChampionComponent.h"
+#include "data/GameManager.h"
 #include "platform/graphics/Camera.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Transform.h"
@@ -104,22 +105,26 @@ Sequence CameraController::ColorAnimation(Color initialColor, Color targetColor,
     }
 }
 
+// A player who asked for reduced motion gets cuts: the view takes its new size and angle at
+// once instead of zooming and swinging there.
+float CameraController::MotionDuration(float duration) { return GameManager::GetReducedMotion() ? 0.0f : duration; }
+
 void CameraController::AnimateCameraSize(float startSize, float endSize, float duration) {
     StopSequence(sizeSequence_);
-    sizeSequence_ = StartSequence(SizeAnimation(startSize, endSize, duration));
+    sizeSequence_ = StartSequence(SizeAnimation(startSize, endSize, MotionDuration(duration)));
 }
 
 void CameraController::AnimatePivotAngle(glm::quat initialRotation, glm::quat targetRotation, float startPercent,
                                          float endPercent, float duration) {
     StopSequence(pivotSequence_);
-    pivotSequence_ =
-        StartSequence(PivotAnimation(initialRotation, targetRotation, startPercent, endPercent, duration));
+    pivotSequence_ = StartSequence(
+        PivotAnimation(initialRotation, targetRotation, startPercent, endPercent, MotionDuration(duration)));
 }
 
 void CameraController::AnimatePivotAngle(glm::quat targetRotation, float duration) {
     StopSequence(pivotSequence_);
     const glm::quat start = PivotTransform() ? PivotTransform()->rotation() : kIdentity;
-    pivotSequence_ = StartSequence(PivotAnimation(start, targetRotation, 0.0f, 1.0f, duration));
+    pivotSequence_ = StartSequence(PivotAnimation(start, targetRotation, 0.0f, 1.0f, MotionDuration(duration)));
 }
 
 void CameraController::AnimateCameraBackgroundColor(Color initialColor, Color targetColor, float duration) {

@@ -67,6 +67,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    static float MotionDuration(float duration);
     Sequence SizeAnimation(float startSize, float endSize, float duration);
     Sequence PivotAnimation(glm::quat initialRotation, glm::quat targetRotation, float startPercent,
                             float endPercent, float duration);

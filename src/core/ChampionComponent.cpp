@@ -6,6 +6,7 @@
 
 #include "core/ChampionLinks.h"
 #include "core/ChampionSetup.h"
+#include "data/GameManager.h"
 #include "data/PlayerManager.h"
 #include "data/RepositoryManager.h"
 #include "path/BlockComponent.h"
@@ -42,6 +43,7 @@ constexpr Color kDamageText{1.0f, 0.0f, 0.0f, 1.0f};
 
 // The burnt look when the run controller names none.
 constexpr const char* kDefaultBlackMaterial = "champion_black";
+constexpr const char* kHurtMaterial = "champion_hurt";
 
 // A catalogue row for a champion the catalogue does not know: the starter's numbers, so a
 // stray template still plays.
@@ -424,6 +426,13 @@ void ChampionComponent::TakeDamageHelper() { isInvincible = false; }
 void ChampionComponent::DamageEffect() { StartSequence(DamageEffectCo(invincibleTime)); }
 
 Sequence ChampionComponent::DamageEffectCo(float blinkTime) {
+    // Reduced motion: no blinking, one soft tint held while the champion cannot be hurt.
+    if (GameManager::GetReducedMotion()) {
+        SetRenderersMaterial(kHurtMaterial);
+        co_await WaitForSeconds(blinkTime);
+        SetOriginalMaterial();
+        co_return;
+    }
     float t = blinkTime;
     while (t >= 0.0f) {
         SetDamageMaterial();

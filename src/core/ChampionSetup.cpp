@@ -29,6 +29,8 @@ void EnsureChampionMaterials() {
     DefineIfMissing("champion_original", Color::White(), true, false);
     // A blink reads as a bright red flash over the whole figure.
     DefineIfMissing("champion_damaged", Color::FromBytes(0xFF, 0x5A, 0x5A), false, true);
+    // The same hit without the flashing, for reduced motion: the figure's own colours, warmed.
+    DefineIfMissing("champion_hurt", Color::FromBytes(0xFF, 0x9A, 0x8C), true, false);
     // Charcoal rather than pure black, so the burnt figure still shows its shape.
     DefineIfMissing("champion_black", Color::FromBytes(0x2B, 0x26, 0x22), false, false);
     DefineIfMissing("champion_effect", Color::White(), true, true);
@@ -41,7 +43,7 @@ void EnsureChampionMaterials() {
 void SetChampionOutline(Color color) {
     EnsureChampionMaterials();
     constexpr float kWidth = 0.055f;  // about half a voxel of a champion's figure
-    for (const char* name : {"champion_original", "champion_damaged", "champion_black"})
+    for (const char* name : {"champion_original", "champion_damaged", "champion_hurt", "champion_black"})
         if (const MaterialPtr m = FindMaterial(name)) {
             m->outline = color;
             m->outlineWidth = kWidth;

@@ -143,7 +143,9 @@ ScriptWords GameScriptWords() {
                         "service", "files",  "shares",       "urls",     "rects",     "view",     "autoplay",
                         "counts",
                         // The menus' own state, from the panels that provide it.
-                        "championPanel", "obtainPanel", "gotchaPanel"};
+                        "championPanel", "obtainPanel", "gotchaPanel",
+                        // The accessibility settings in force.
+                        "access"};
     words.playScene = kPlayScene;
     words.stateField = "state";
     words.readyState = "\"main\"";

@@ -18,6 +18,9 @@ constexpr const char* kUsePadding = "usePadding";
 constexpr const char* kUseSound = "useSound";
 constexpr const char* kRightHander = "rightHander";
 constexpr const char* kUseAdverts = "useAdverts";
+constexpr const char* kUseHazardTells = "useHazardTells";
+constexpr const char* kReducedMotion = "reducedMotion";
+constexpr const char* kLargeText = "largeText";
 constexpr const char* kPlayMode = "playMode";
 constexpr const char* kLastPlayChampion = "lastPlayChampion";
 constexpr const char* kLastTestMapFile = "lastTestMapFile";
@@ -121,6 +124,15 @@ void GameManager::SetSoundActive(bool value) {
 
 bool GameManager::GetAdvertsActive() { return GetFlag(kUseAdverts, 1); }
 void GameManager::SetAdvertsActive(bool value) { SetInt(kUseAdverts, value ? 1 : 0); }
+
+// Tells are on for a new player: they cost nothing to those who read the colours, and a
+// colour-blind player should not have to find a setting before the first thorn floor.
+bool GameManager::GetHazardTellsActive() { return GetFlag(kUseHazardTells, 1); }
+void GameManager::SetHazardTellsActive(bool value) { SetInt(kUseHazardTells, value ? 1 : 0); }
+bool GameManager::GetReducedMotion() { return GetFlag(kReducedMotion, 0); }
+void GameManager::SetReducedMotion(bool value) { SetInt(kReducedMotion, value ? 1 : 0); }
+bool GameManager::GetLargeText() { return GetFlag(kLargeText, 0); }
+void GameManager::SetLargeText(bool value) { SetInt(kLargeText, value ? 1 : 0); }
 
 bool GameManager::GetControlHand() { return GetFlag(kRightHander, 1); }
 void GameManager::SetControlHand(bool value) { SetInt(kRightHander, value ? 1 : 0); }

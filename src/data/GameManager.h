@@ -48,6 +48,14 @@ public:
     // Whether rewarded adverts are offered at all; off, no advert is ever ready.
     static bool GetAdvertsActive();
     static void SetAdvertsActive(bool value);
+    // Accessibility: shape tells on hazards (not only their colours), reduced motion (no
+    // camera swings or zooms, no flashes, panels fade rather than slide), and larger text.
+    static bool GetHazardTellsActive();
+    static void SetHazardTellsActive(bool value);
+    static bool GetReducedMotion();
+    static void SetReducedMotion(bool value);
+    static bool GetLargeText();
+    static void SetLargeText(bool value);
     static bool GetControlHand();  // true: right-handed layout
     static void SetControlHand(bool value);
     static PlayMode GetPlayMode();

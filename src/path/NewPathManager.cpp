@@ -10,6 +10,7 @@
 #include "path/EnemyComponent.h"
 #include "path/ItemComponent.h"
 #include "path/LabelComponent.h"
+#include "path/HazardTell.h"
 #include "path/MagmaComponent.h"
 #include "path/MapManager.h"
 #include "path/PrefabManager.h"
@@ -500,6 +501,11 @@ std::string NewPathManager::DumpJson() {
         block["enemy"] = enemy ? EnemyJson(*enemy) : json(nullptr);
         const MagmaComponent* magma = b->gameObject().GetComponentInChildren<MagmaComponent>(true);
         block["hot"] = magma ? json(magma->isHot) : json(nullptr);
+        // Whether the block shows a hazard's shape tell now (none: nothing on it warns).
+        json tell = nullptr;
+        for (const HazardTell* h : b->gameObject().GetComponentsInChildren<HazardTell>(true))
+            tell = (tell.is_boolean() && tell.get<bool>()) || h->Shown();
+        block["tell"] = tell;
         const auto section = sectionOfBlock_.find(d.blockId);
         block["section"] = section != sectionOfBlock_.end() ? json(section->second) : json(nullptr);
         blocks.push_back(std::move(block));

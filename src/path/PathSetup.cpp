@@ -6,6 +6,7 @@
 #include "path/BlockComponent.h"
 #include "path/EnemyComponent.h"
 #include "path/FoodItemComponent.h"
+#include "path/HazardTell.h"
 #include "path/ItemComponent.h"
 #include "path/LabelComponent.h"
 #include "path/MagmaComponent.h"
@@ -30,6 +31,7 @@ void RegisterPathComponentTypes() {
     RegisterComponentType<TurnBlockComponent>("TurnBlockComponent");
     RegisterComponentType<MagmaComponent>("MagmaComponent");
     RegisterComponentType<TrapComponent>("TrapComponent");
+    RegisterComponentType<HazardTell>("HazardTell");
     RegisterComponentType<ItemComponent>("ItemComponent");
     RegisterComponentType<LabelComponent>("LabelComponent");
     RegisterComponentType<ProjectileComponent>("ProjectileComponent");

@@ -1,8 +1,11 @@
 #include "ui/SettingPanel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/CameraController.h"
 #include "core/InputManager.h"
 #include "data/GameManager.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDraw.h"
 #include "ui/GameOverPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/UIManager.h"
@@ -21,7 +25,7 @@
 namespace tw {
 
 const std::vector<std::string_view>& SettingPanelStatusNames() {
-    static const std::vector<std::string_view> names{"root", "credit", "controls"};
+    static const std::vector<std::string_view> names{"root", "credit", "controls", "access"};
     return names;
 }
 
@@ -69,6 +73,10 @@ void SettingPanel::Awake() {
     AdjustPadding(padding);
     ShowSwitch(text_adverts, image_adverts, "Adverts - ", GameManager::GetAdvertsActive(), sprite_adverts_on,
                sprite_adverts_off);
+    ApplyMotion(GameManager::GetReducedMotion());
+    ApplyTextSize(GameManager::GetLargeText());
+    ShowAccess();
+    RegisterDump();
 
     // The back button is a press of its own: it ends a rebinding that is waiting.
     OnClick(button_back, this, [](SettingPanel& p) {
@@ -83,6 +91,10 @@ void SettingPanel::Awake() {
     OnClick(button_control, this, [](SettingPanel& p) { p.OnControlButtonClick(); });
     OnClick(button_adverts, this, [](SettingPanel& p) { p.OnAdvertsButtonClick(); });
     OnClick(button_credit, this, [](SettingPanel& p) { p.OnCreditButtonClick(); });
+    OnClick(button_access, this, [](SettingPanel& p) { p.OnAccessButtonClick(); });
+    OnClick(button_tells, this, [](SettingPanel& p) { p.OnTellsButtonClick(); });
+    OnClick(button_motion, this, [](SettingPanel& p) { p.OnMotionButtonClick(); });
+    OnClick(button_textsize, this, [](SettingPanel& p) { p.OnTextSizeButtonClick(); });
     OnClick(button_contact, this, [](SettingPanel& p) { OpenLink("mailto:" + p.contactEmail); });
     OnClick(button_termofservice, this, [](SettingPanel&) { OpenLink(privacyPolicyUrl); });
     OnClick(button_privacypolicy, this, [](SettingPanel&) { OpenLink(privacyPolicyUrl); });
@@ -112,7 +124,7 @@ void SettingPanel::OpenSettingPanel(PlaySceneState openedFrom) {
 void SettingPanel::OnBackButtonClick() {
     // A rebinding takes the next press, Escape and B too.
     if (capture_ || captureEndedFrame_ == Time::frameCount()) return;
-    if (settingPanelStatus == SettingPanelStatus::credit || settingPanelStatus == SettingPanelStatus::controls) {
+    if (settingPanelStatus != SettingPanelStatus::root) {
         ShowPage(SettingPanelStatus::root);
         return;
     }
@@ -149,7 +161,61 @@ void SettingPanel::ShowPage(SettingPanelStatus page) {
     if (panel_root) panel_root->SetActive(page == SettingPanelStatus::root);
     if (panel_credit) panel_credit->SetActive(page == SettingPanelStatus::credit);
     if (panel_controls) panel_controls->SetActive(page == SettingPanelStatus::controls);
+    if (panel_access) panel_access->SetActive(page == SettingPanelStatus::access);
 }
+
+// --- accessibility -------------------------------------------------------------------
+
+void SettingPanel::OnAccessButtonClick() { ShowPage(SettingPanelStatus::access); }
+
+void SettingPanel::ShowAccess() {
+    ShowSwitch(text_tells, image_tells, "Hazard tells - ", GameManager::GetHazardTellsActive(), sprite_tells_on,
+               sprite_tells_off);
+    const bool reduced = GameManager::GetReducedMotion();
+    SetText(text_motion, reduced ? "Motion - Reduced" : "Motion - Full");
+    if (image_motion) image_motion->sprite = reduced ? sprite_motion_reduced : sprite_motion_full;
+    const bool large = GameManager::GetLargeText();
+    SetText(text_textsize, large ? "Text - Large" : "Text - Normal");
+    if (image_textsize) image_textsize->sprite = large ? sprite_textsize_large : sprite_textsize_normal;
+}
+
+// The traps read the switch every frame, so their tells come and go at once.
+void SettingPanel::OnTellsButtonClick() {
+    GameManager::SetHazardTellsActive(!GameManager::GetHazardTellsActive());
+    ShowAccess();
+}
+
+void SettingPanel::OnMotionButtonClick() {
+    const bool reduced = !GameManager::GetReducedMotion();
+    GameManager::SetReducedMotion(reduced);
+    ApplyMotion(reduced);
+    ShowAccess();
+}
+
+void SettingPanel::OnTextSizeButtonClick() {
+    const bool large = !GameManager::GetLargeText();
+    GameManager::SetLargeText(large);
+    ApplyTextSize(large);
+    ShowAccess();
+}
+
+// Panels and the HUD play the still keys of their animations; the camera and the champion's
+// hit read the stored switch themselves.
+void SettingPanel::ApplyMotion(bool reduced) { Animation().reducedMotion = reduced; }
+
+void SettingPanel::ApplyTextSize(bool large) { UiText().scale = large ? largeTextScale : 1.0f; }
+
+// The accessibility settings as the game applies them right now.
+void SettingPanel::RegisterDump() {
+    App::Current().SetDumpProvider("access", [] {
+        return nlohmann::json{{"hazardTells", GameManager::GetHazardTellsActive()},
+                              {"reducedMotion", Animation().reducedMotion},
+                              {"textScale", UiText().scale}}
+            .dump();
+    });
+}
+
+void SettingPanel::OnDestroy() { App::Current().RemoveDumpProvider("access"); }
 
 // --- controls ---------------------------------------------------------------------
 
@@ -459,6 +525,23 @@ void SettingPanel::VisitFields(FieldVisitor& v) {
     v.List("text_bind_pad", text_bind_pad);
     v.Field("text_controls_message", text_controls_message);
     v.Field("button_controls_reset", button_controls_reset);
+    v.Field("button_access", button_access);
+    v.Field("panel_access", panel_access);
+    v.Field("button_tells", button_tells);
+    v.Field("text_tells", text_tells);
+    v.Field("image_tells", image_tells);
+    v.Field("sprite_tells_on", sprite_tells_on);
+    v.Field("sprite_tells_off", sprite_tells_off);
+    v.Field("button_motion", button_motion);
+    v.Field("text_motion", text_motion);
+    v.Field("image_motion", image_motion);
+    v.Field("sprite_motion_full", sprite_motion_full);
+    v.Field("sprite_motion_reduced", sprite_motion_reduced);
+    v.Field("button_textsize", button_textsize);
+    v.Field("text_textsize", text_textsize);
+    v.Field("image_textsize", image_textsize);
+    v.Field("sprite_textsize_normal", sprite_textsize_normal);
+    v.Field("sprite_textsize_large", sprite_textsize_large);
 }
 
 }  // namespace tw

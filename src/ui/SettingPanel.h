@@ -23,7 +23,7 @@
 
 namespace tw {
 
-enum class SettingPanelStatus : std::int32_t { root = 0, credit = 1, controls = 2 };
+enum class SettingPanelStatus : std::int32_t { root = 0, credit = 1, controls = 2, access = 3 };
 const std::vector<std::string_view>& SettingPanelStatusNames();
 const std::vector<std::string_view>& UISizeTypeNames();
 
@@ -116,6 +116,26 @@ public:
     Ref<Text> text_controls_message;
     Ref<Button> button_controls_reset;
 
+    // The accessibility page: shape tells on hazards, reduced motion, larger text.
+    static constexpr float largeTextScale = 1.3f;  // how much larger "Text - Large" draws
+    Ref<Button> button_access;
+    Ref<GameObject> panel_access;
+    Ref<Button> button_tells;
+    Ref<Text> text_tells;
+    Ref<Image> image_tells;
+    std::string sprite_tells_on;
+    std::string sprite_tells_off;
+    Ref<Button> button_motion;
+    Ref<Text> text_motion;
+    Ref<Image> image_motion;
+    std::string sprite_motion_full;
+    std::string sprite_motion_reduced;
+    Ref<Button> button_textsize;
+    Ref<Text> text_textsize;
+    Ref<Image> image_textsize;
+    std::string sprite_textsize_normal;
+    std::string sprite_textsize_large;
+
     void OpenSettingPanel(PlaySceneState openedFrom);
     void OnBackButtonClick();
     void CloseSettingPanel();
@@ -132,6 +152,10 @@ public:
     // Waits for the next key (or pad button) to bind to the row's action; again cancels.
     void OnBindButtonClick(int row, bool pad);
     void OnControlsResetClick();
+    void OnAccessButtonClick();
+    void OnTellsButtonClick();
+    void OnMotionButtonClick();
+    void OnTextSizeButtonClick();
     void OnVersionButtonClick();
     void ToggleConsole();
 
@@ -150,6 +174,11 @@ private:
     std::optional<Capture> capture_;
     std::int64_t captureEndedFrame_ = -1;  // the press that ended it is not also a back press
 
+    void ShowAccess();
+    static void ApplyMotion(bool reduced);
+    static void ApplyTextSize(bool large);
+    void RegisterDump();
+    void OnDestroy() override;
     void ShowUISize(UISizeType size);
     void ShowSwitch(const Ref<Text>& text, const Ref<Image>& image, const char* label, bool on,
                     const std::string& spriteOn, const std::string& spriteOff);

@@ -60,6 +60,8 @@ protected:
         for (const auto& entry : fs::directory_iterator(Assets() / "templates" / "blocks"))
             if (entry.path().extension() == ".json")
                 sources.push_back({"templates/blocks/" + entry.path().filename().string(), ReadAll(entry.path())});
+        // Magma blocks wear the hazards' hatched tell.
+        sources.push_back({"templates/traps/tells.json", ReadAll(Assets() / "templates" / "traps" / "tells.json")});
         library->LoadSources(sources);
         loadLog = app.log().TakeNew();
         themes = LoadThemes();

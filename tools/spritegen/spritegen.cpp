@@ -331,6 +331,23 @@ std::vector<Sprite> Sprites() {
     s.push_back({"icon_mail", 128,
                  {{Union({Ring(Box(mid, {46, 32}, 8), 6), Segment({24, 40}, {64, 70}, 6), Segment({104, 40}, {64, 70}, 6)}),
                    kWhite}}});
+    // Accessibility: hazard tells (the warning sign every trap shows), motion (a double
+    // chevron, one for reduced) and text size (a small and a big letter A).
+    const Shape warning = Subtract(Grow(Polygon({{64, 16}, {114, 104}, {14, 104}}), 5),
+                                   Union({Box({64, 62}, {7, 20}, 5), Circle({64, 92}, 7)}));
+    s.push_back({"icon_tell_on", 128, {{warning, kWhite}}});
+    s.push_back({"icon_tell_off", 128, {{strike(warning), kWhite}}});
+    auto chevronRight = [](float x) { return Union({Segment({x, 34}, {x + 28, 64}, 8), Segment({x + 28, 64}, {x, 94}, 8)}); };
+    s.push_back({"icon_motion_full", 128, {{Union({chevronRight(28), chevronRight(62)}), kWhite}}});
+    s.push_back({"icon_motion_reduced", 128, {{chevronRight(46), kWhite}}});
+    auto letterA = [](float size) {
+        const V top{64, 64 - size}, left{64 - 0.8f * size, 64 + size}, right{64 + 0.8f * size, 64 + size};
+        const float bar = 64 + 0.3f * size, stroke = 0.16f * size;
+        return Union({Segment(top, left, stroke), Segment(top, right, stroke),
+                      Segment({64 - 0.45f * size, bar}, {64 + 0.45f * size, bar}, stroke * 0.9f)});
+    };
+    s.push_back({"icon_text_normal", 128, {{letterA(30), kWhite}}});
+    s.push_back({"icon_text_large", 128, {{letterA(46), kWhite}}});
     // The champion cards: a champion's speed, a champion that cannot be had yet, and the
     // roll of the dice that picks a random champion for each run.
     s.push_back({"icon_speed", 128, {{Grow(Polygon({{78, 8}, {30, 72}, {60, 72}, {48, 120}, {98, 50}, {68, 50}}), 3), kWhite}}});

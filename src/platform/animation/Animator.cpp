@@ -466,18 +466,19 @@ void Animator::ApplyTracks() {
     }
     bindings_.resize(controller_->properties.size());
     const std::uint64_t serial = serial_;
+    const bool reducedMotion = Animation().reducedMotion;
     for (const AnimationTrack& track : clip->tracks) {
-        ApplyTrack(track, static_cast<float>(t));
+        ApplyTrack(track, static_cast<float>(t), reducedMotion);
         if (!StillPlaying(serial)) return;  // a track deactivated the animator's own object
     }
 }
 
-void Animator::ApplyTrack(const AnimationTrack& track, float t) {
+void Animator::ApplyTrack(const AnimationTrack& track, float t, bool reducedMotion) {
     const AnimatedProperty& property = controller_->properties[track.propertyIndex];
     Binding& binding = bindings_[track.propertyIndex];
     if (!Resolve(property, binding)) return;
     if (!binding.captured) binding.captured = ReadProperty(property, binding, binding.original);
-    glm::vec4 value = track.Sample(t);
+    glm::vec4 value = track.Sample(t, reducedMotion);
     if (track.channel >= 0) {
         const float v = value.x;
         value = glm::vec4(0.0f);

@@ -124,7 +124,7 @@ private:
     bool FireEvents(double to, bool leaving);
     bool StillPlaying(std::uint64_t serial) const;
     void ApplyTracks();
-    void ApplyTrack(const AnimationTrack& track, float t);
+    void ApplyTrack(const AnimationTrack& track, float t, bool reducedMotion);
     void RestoreOriginals();
     bool Resolve(const AnimatedProperty& property, Binding& binding);
     bool ReadProperty(const AnimatedProperty& property, Binding& binding, glm::vec4& out);

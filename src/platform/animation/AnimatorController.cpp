@@ -3,9 +3,22 @@
 #include <algorithm>
 #include <glm/common.hpp>
 
+#include "platform/app/App.h"
+
 namespace tw {
 
-glm::vec4 AnimationTrack::Sample(float t) const {
+AnimationSettings& Animation() { return App::Current().State<AnimationSettings>(); }
+
+namespace {
+glm::vec4 Held(const std::vector<AnimationKey>& keys, float t) {
+    const auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                                       [](float time, const AnimationKey& k) { return time < k.time; });
+    return next == keys.begin() ? keys.front().value : (next - 1)->value;
+}
+}  // namespace
+
+glm::vec4 AnimationTrack::Sample(float t, bool reducedMotion) const {
+    if (reducedMotion && !reducedKeys.empty()) return Held(reducedKeys, t);
     if (keys.empty()) return glm::vec4(0.0f);
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;

@@ -38,16 +38,27 @@ struct AnimationTrack {
     int width = 1;              // values per key: 1..4
     bool step = false;          // hold each key until the next instead of blending
     std::vector<AnimationKey> keys;  // sorted by time, never empty
+    // Played instead of keys for a player who asked for reduced motion, always held from key
+    // to key: a slide becomes a cut (or the fade of another track), a flash stays dark.
+    // Empty: the track plays its keys either way.
+    std::vector<AnimationKey> reducedKeys;
     std::size_t propertyIndex = 0;   // the AnimatedProperty this track writes
 
     // The value at time t (seconds into the clip): linear between keys, held outside them.
-    glm::vec4 Sample(float t) const;
+    glm::vec4 Sample(float t, bool reducedMotion = false) const;
     // Bits of the channels this track writes.
     unsigned Channels() const { return channel >= 0 ? 1u << channel : (1u << width) - 1u; }
 };
 
 // One thing some track writes: tracks of several clips that write the same field of the
 // same target share it, so an Animator resolves it once and keeps its original value.
+// Whether the animators of the running app play the reduced keys of their tracks; per app,
+// so a test's fresh app starts with full motion.
+struct AnimationSettings {
+    bool reducedMotion = false;
+};
+AnimationSettings& Animation();
+
 struct AnimatedProperty {
     std::string target;
     TrackProperty property = TrackProperty::position;

@@ -220,7 +220,7 @@ void ParseKeys(const json& keys, AnimationTrack& track, float length, const std:
 
 AnimationTrack ParseTrack(const json& t, float length, const std::string& where) {
     RequireObject(t, where);
-    CheckKeys(t, where, {"target", "property", "keys", "step"});
+    CheckKeys(t, where, {"target", "property", "keys", "step", "reduced"});
     AnimationTrack track;
     track.target = OptString(t, "target", where);
     const std::string property = OptString(t, "property", where);
@@ -229,6 +229,13 @@ AnimationTrack ParseTrack(const json& t, float length, const std::string& where)
     if (!t.contains("keys")) Fail(where, "a track needs \"keys\"");
     ParseKeys(t["keys"], track, length, where + ".keys");
     track.step = OptBool(t, "step", track.step, where) || track.step;
+    if (t.contains("reduced")) {
+        AnimationTrack reduced = track;
+        reduced.keys.clear();
+        ParseKeys(t["reduced"], reduced, length, where + ".reduced");
+        if (reduced.width != track.width) Fail(where + ".reduced", "the reduced keys take values like the keys");
+        track.reducedKeys = std::move(reduced.keys);
+    }
     return track;
 }
 

@@ -303,9 +303,42 @@ float InkWidth(const std::vector<PlacedGlyph>& glyphs) {
     return glyphs.empty() ? 0.0f : right - left;
 }
 
+struct Extent {
+    float width = 0, height = 0;
+};
+
+Extent InkExtent(const std::vector<PlacedGlyph>& glyphs) {
+    float bottom = INFINITY, top = -INFINITY;
+    for (const PlacedGlyph& g : glyphs) {
+        bottom = std::min(bottom, g.y0);
+        top = std::max(top, g.y1);
+    }
+    return {InkWidth(glyphs), glyphs.empty() ? 0.0f : top - bottom};
+}
+
 }  // namespace
 
 std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
+    if (item.grow > 1.0f) {
+        // Larger text grows only where its rectangle has room, leaving a little air at its
+        // edges: a grown layout is kept when it takes no more than that, or no more than the
+        // text at its own size already does.
+        constexpr float kAir = 0.9f;
+        UiDrawItem own = item;
+        own.grow = 1.0f;
+        std::vector<PlacedGlyph> placed = LayoutText(own, font);
+        const Extent base = InkExtent(placed);
+        const float roomX = std::max(item.rect.width * kAir, base.width) + 1.0f;
+        const float roomY = std::max(item.rect.height * kAir, base.height) + 1.0f;
+        UiDrawItem grown = own;
+        for (float f = item.grow; f > 1.0f + 1e-3f; f = 1.0f + (f - 1.0f) * 0.6f) {
+            for (std::size_t i = 0; i < grown.runs.size(); ++i) grown.runs[i].size = std::floor(item.runs[i].size * f);
+            std::vector<PlacedGlyph> tried = LayoutText(grown, font);
+            const Extent e = InkExtent(tried);
+            if (e.width <= roomX && e.height <= roomY) return tried;
+        }
+        return placed;
+    }
     if (item.shrinkToFit && !item.wrap && item.rect.width > 0) {
         UiDrawItem plain = item;
         plain.shrinkToFit = false;

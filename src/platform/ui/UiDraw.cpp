@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/App.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiWalk.h"
@@ -46,6 +47,7 @@ void EmitText(const Text& text, const UiVisit& at, UiDrawList& out) {
     item.wrap = text.horizontalOverflow == HorizontalWrapMode::wrap;
     item.equalWidthDigits = text.equalWidthDigits;
     item.shrinkToFit = text.shrinkToFit;
+    item.grow = UiText().scale;
     if (const Outline* outline = at.object.GetComponent<Outline>(); outline && outline->enabled()) {
         item.outline = true;
         item.outlineColor = Faded(outline->effectColor, outline->useGraphicAlpha ? text.color.a * alpha : 1.0f);
@@ -56,6 +58,8 @@ void EmitText(const Text& text, const UiVisit& at, UiDrawList& out) {
 }
 
 }  // namespace
+
+UiTextSettings& UiText() { return App::Current().State<UiTextSettings>(); }
 
 const std::vector<std::string_view>& TextAnchorNames() {
     static const std::vector<std::string_view> names{"upperLeft",  "upperCenter", "upperRight",

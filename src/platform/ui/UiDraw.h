@@ -44,6 +44,9 @@ struct UiDrawItem {
     bool wrap = false;            // break lines wider than the rectangle at spaces
     bool equalWidthDigits = false;  // digits stand in cells as wide as the widest digit
     bool shrinkToFit = false;       // lines wider than the rectangle are drawn smaller to fit
+    // The player's larger text: the runs are drawn up to this many times their size, as far
+    // as the text still fits its rectangle (or spills no further than at its own size).
+    float grow = 1.0f;
     bool outline = false;         // the outline effect: the glyphs drawn again, shifted, behind
     Color outlineColor{0, 0, 0, 0.5f};
     glm::vec2 outlineDistance{1, -1};  // pixels
@@ -58,6 +61,12 @@ struct UiDrawItem {
 struct UiDrawList {
     std::vector<UiDrawItem> items;
 };
+
+// How much larger the player wants the texts of the running app (1: as designed).
+struct UiTextSettings {
+    float scale = 1.0f;
+};
+UiTextSettings& UiText();
 
 // The draw list of every active canvas of the running app, for a screen of this size.
 UiDrawList CollectUiDrawList(glm::vec2 screenSize);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/animation/AnimationTestParts.h"
+#include "platform/animation/ControllerLoader.h"
 #include "platform/scene/Math.h"
 #include "support/Frames.h"
 
@@ -126,6 +127,35 @@ class AnimatorTrackTest : public ::testing::Test {
 protected:
     App app;
 };
+
+// A player who asked for reduced motion sees the reduced keys, held from one to the next;
+// a track without them plays as it is.
+TEST_F(AnimatorTrackTest, ReducedMotionHoldsTheReducedKeysAndLeavesOtherTracksAlone) {
+    const char* track = R"({"target": "body", "property": "position.x", "keys": [[0, 900], [2, 0]],
+                            "reduced": [[0, 900], [1.5, 0]]})";
+    struct Case {
+        bool reduced;
+        float at;
+        float x;
+    };
+    for (const Case c : {Case{false, 1.0f, 450.0f}, Case{true, 1.0f, 900.0f}, Case{true, 1.6f, 0.0f}}) {
+        Animation().reducedMotion = c.reduced;
+        Puppet p = MakePuppet(app, OneTrackController(track));
+        p.animator->Advance(c.at, c.at);
+        EXPECT_NEAR(p.body->transform.localPosition.x, c.x, 1e-3) << c.reduced << " at " << c.at;
+    }
+    Animation().reducedMotion = true;
+    Puppet plain = MakePuppet(app, OneTrackController(R"({"target": "body", "property": "position.x", "keys": [[0, 0], [2, 4]]})"));
+    plain.animator->Advance(1.0f, 1.0f);
+    EXPECT_NEAR(plain.body->transform.localPosition.x, 2.0f, 1e-3);
+}
+
+TEST_F(AnimatorTrackTest, ReducedKeysMustTakeValuesLikeTheKeys) {
+    std::string error;
+    EXPECT_EQ(ParseAnimatorController(OneTrackController(R"({"target": "body", "property": "scale",
+                  "keys": [[0, [1, 1, 1]]], "reduced": [[0, 1]]})"), "bad", &error), nullptr);
+    EXPECT_NE(error.find("reduced"), std::string::npos) << error;
+}
 
 TEST_F(AnimatorTrackTest, LoopingTrackWrapsAndFramesAdvanceIt) {
     Puppet p = MakePuppet(app, OneTrackController(

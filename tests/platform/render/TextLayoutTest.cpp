@@ -94,6 +94,36 @@ TEST_F(TextLayoutTest, ShrinkToFitDrawsAWideLineSmallerInsideItsRectangleAndLeav
     EXPECT_FLOAT_EQ(same.x1, plain.x1);
 }
 
+// The player's larger text grows a label as far as its rectangle has room, and never makes
+// one that already spills out of it spill further.
+TEST_F(TextLayoutTest, LargerTextGrowsOnlyAsFarAsTheRectangleAllows) {
+    struct Case {
+        const char* name;
+        const char* text;
+        UiRect box;
+        bool wrap;
+        float minGrowth, maxGrowth;  // of the ink's width against the label at its own size
+    };
+    const Case cases[] = {
+        {"room to spare: the full growth", "Sound", {0, 0, 600, 120}, false, 1.25f, 1.32f},
+        {"a snug pill: some growth, inside", "Controls", {0, 0, 260, 96}, false, 1.02f, 1.2f},
+        {"already too wide: as it was", "A label far wider than its pill", {0, 0, 150, 60}, false, 1.0f, 1.0f},
+        {"a wrapped block too tall to grow: as it was", "AAA BBB CCC DDD EEE FFF", {0, 0, 300, 100}, true, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        UiDrawItem item = Label(c.text, c.box, TextAnchor::middleCenter, c.wrap);
+        const Box own = Bounds(LayoutText(item, font));
+        item.grow = 1.3f;
+        const Box grown = Bounds(LayoutText(item, font));
+        const float growth = (grown.x1 - grown.x0) / (own.x1 - own.x0);
+        EXPECT_GE(growth, c.minGrowth - 1e-3f) << c.name;
+        EXPECT_LE(growth, c.maxGrowth + 1e-3f) << c.name;
+        const float ownWidth = own.x1 - own.x0, grownWidth = grown.x1 - grown.x0;
+        EXPECT_LE(grownWidth, std::max(c.box.width, ownWidth) + 1.0f) << c.name;
+        EXPECT_LE(grown.y1 - grown.y0, std::max(c.box.height, own.y1 - own.y0) + 1.0f) << c.name;
+    }
+}
+
 TEST_F(TextLayoutTest, WrappingBreaksAtSpacesInsideTheRectangle) {
     const std::string text = "AAA BBB CCC DDD EEE FFF";
     const auto wrapped = LayoutText(Label(text, rect, TextAnchor::upperLeft, true), font);

@@ -1,0 +1,54 @@
+#include "path/HazardTell.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "data/GameManager.h"
+#include "platform/app/App.h"
+#include "platform/time/Time.h"
+
+namespace tw {
+
+bool HazardTell::Shown() const { return warning && GameManager::GetHazardTellsActive(); }
+
+void HazardTell::OnEnable() { Show(false); }
+
+void HazardTell::Update() {
+    const bool shown = Shown();
+    Show(shown);
+    GameObject* g = glyph.Get();
+    if (!shown || !g) return;
+    if (!homeKnown_) {
+        glyphHome_ = g->transform.localPosition.y;
+        homeKnown_ = true;
+    }
+    const bool still = GameManager::GetReducedMotion();
+    const float phase = static_cast<float>(Time::time()) * bobRate * 2.0f * std::numbers::pi_v<float>;
+    g->transform.localPosition.y = glyphHome_ + (still ? 0.0f : bob * std::sin(phase));
+    FaceCamera(*g);
+}
+
+// The sign is flat: whatever way the trap faces, it turns its face to the view.
+void HazardTell::FaceCamera(GameObject& sign) {
+    if (!camera_) camera_ = Ref<GameObject>(App::Current().FindWithTag("MainCamera"));
+    const GameObject* camera = camera_.Get();
+    if (!camera) return;
+    const glm::vec3 f = camera->transform.forward();
+    if (std::abs(f.x) + std::abs(f.z) < 1e-4f) return;
+    sign.transform.SetRotation(glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+}
+
+void HazardTell::Show(bool shown) {
+    if (GameObject* g = glyph.Get(); g && g->activeSelf() != shown) g->SetActive(shown);
+    if (GameObject* h = hatch.Get(); h && h->activeSelf() != shown) h->SetActive(shown);
+}
+
+void HazardTell::VisitFields(FieldVisitor& v) {
+    v.Field("warning", warning);
+    v.Field("glyph", glyph);
+    v.Field("hatch", hatch);
+    v.Field("bob", bob);
+    v.Field("bobRate", bobRate);
+}
+
+}  // namespace tw
