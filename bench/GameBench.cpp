@@ -1,15 +1,40 @@
-// The game's own logic per frame, headless: the title standing, and a run with a step every
-// 21 frames (the champion of seed 1 lives through the counted frames). The time per
-// iteration is one frame of the scripted game, as `tumblewalk --headless` plays it.
+// The game's own logic per frame, headless: the title standing, a run with a step every
+// 21 frames (the champion of seed 1 lives through the counted frames), and a long run the
+// autoplay champion walks. The time per iteration is one frame of the scripted game, as
+// `tumblewalk --headless` plays it; "heap_per_frame" counts the operator new calls a frame makes.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <sstream>
 
+#include "core/AutoplayComponent.h"
 #include "core/GameSetup.h"
+#include "path/NewPathManager.h"
 #include "platform/app/App.h"
 #include "platform/render/HeadlessPictureHost.h"
 #include "platform/runner/ScenarioRunner.h"
+
+namespace {
+std::atomic<long long> g_heapCalls{0};
+}  // namespace
+
+// Every heap call of the program goes through here while the benchmarks run.
+void* operator new(std::size_t n) {
+    g_heapCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    g_heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -19,9 +44,10 @@ struct Game {
     std::ostringstream out;
     tw::ScenarioRunner runner{app, host, out, tw::GameScriptWords()};
 
-    static tw::AppConfig Config() {
+    static tw::AppConfig Config(bool autoplay) {
         tw::AppConfig config;
         config.headless = true;
+        config.autoplay = autoplay;
         config.seed = 1;
         config.assetDir = TW_BENCH_ASSETS;
         config.dataDir = (std::filesystem::temp_directory_path() / "tw-bench-game").string();
@@ -29,19 +55,26 @@ struct Game {
         std::filesystem::create_directories(config.dataDir);
         return config;
     }
-    Game() : app(Config()) {
+    explicit Game(bool autoplay = false) : app(Config(autoplay)) {
         tw::RegisterGame(app);
         app.LoadScene(app.config().firstScene);
         runner.Execute("ready");
     }
 };
 
+void CountHeap(benchmark::State& state, long long before) {
+    state.counters["heap_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_heapCalls.load() - before), benchmark::Counter::kAvgIterations);
+}
+
 void BM_GameFrame_Title(benchmark::State& state) {
     Game game;
+    const long long heap = g_heapCalls.load();
     for (auto _ : state) {
         game.runner.StepFrame();
         game.out.str({});
     }
+    CountHeap(state, heap);
 }
 BENCHMARK(BM_GameFrame_Title)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
@@ -50,12 +83,53 @@ void BM_GameFrame_Run(benchmark::State& state) {
     game.runner.Execute("click MainPanel.button_play");
     game.runner.Execute("wait 1");
     long frame = 0;
+    const long long heap = g_heapCalls.load();
     for (auto _ : state) {
         if (frame++ % 21 == 0) game.runner.Execute("tap step");
         game.runner.StepFrame();
         game.out.str({});
     }
+    CountHeap(state, heap);
 }
 BENCHMARK(BM_GameFrame_Run)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// A long run: the autoplay champion walks until the path has laid kBlocks blocks (or the
+// run ends), and the frames of the run's first and second halves are timed apart, so a
+// cost that grows with the run shows as a second half dearer than the first.
+void BM_GameFrame_LongRun(benchmark::State& state) {
+    constexpr int kBlocks = 5000;
+    constexpr long kMaxFrames = 400000;
+    for (auto _ : state) {
+        Game game(true);
+        tw::Ref<tw::NewPathManager> path;
+        tw::Ref<tw::AutoplayComponent> autoplay;
+        double seconds[2] = {0.0, 0.0};
+        long frames[2] = {0, 0};
+        long long heap[2] = {0, 0};
+        int laid = 0;
+        for (long f = 0; f < kMaxFrames && laid < kBlocks; ++f) {
+            const int half = laid < kBlocks / 2 ? 0 : 1;
+            const long long heapBefore = g_heapCalls.load(std::memory_order_relaxed);
+            const auto t0 = std::chrono::steady_clock::now();
+            game.runner.StepFrame();
+            seconds[half] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            heap[half] += g_heapCalls.load(std::memory_order_relaxed) - heapBefore;
+            ++frames[half];
+            game.out.str({});
+            if (!path) path = tw::FindObjectOfType<tw::NewPathManager>();
+            if (!autoplay) autoplay = tw::FindObjectOfType<tw::AutoplayComponent>();
+            if (path) laid = path->lastBlockIndex;
+            if (autoplay && autoplay->runs > 0) break;  // the champion fell: the run is over
+        }
+        state.counters["blocks"] = laid;
+        for (int h = 0; h < 2; ++h) {
+            const char* name = h == 0 ? "first_half" : "second_half";
+            state.counters[std::string(name) + "_us"] = frames[h] ? seconds[h] * 1e6 / static_cast<double>(frames[h]) : 0.0;
+            state.counters[std::string(name) + "_heap"] =
+                frames[h] ? static_cast<double>(heap[h]) / static_cast<double>(frames[h]) : 0.0;
+        }
+    }
+}
+BENCHMARK(BM_GameFrame_LongRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace tw {
 
@@ -236,7 +237,11 @@ void App::EndTreeLife(GameObject& object) {
     for (auto& c : object.components_) {
         if (!c->IsAlive()) continue;
         scheduler_.StopAllOf(*c);
-        if (c->appIndex_ >= 0) components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
+        if (c->appIndex_ >= 0) {
+            components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
+            componentsDied_ = true;
+            ++componentGeneration_;
+        }
         c->appIndex_ = -1;
         // One still waiting for its Start (say, on an inactive child) is freed with its object.
         if (!c->started_) std::erase(pendingStart_, c.get());
@@ -285,13 +290,26 @@ std::vector<GameObject*> App::AllObjects() const {
 
 void App::EndConstruction() {
     if (--constructionDepth_ > 0) return;
-    ActivateAllRoots();
+    ActivateConstructed();
 }
 
-void App::ActivateAllRoots() {
+// Only the trees the batch touched are walked (a step's dust puff need not visit the whole
+// path), in scene order as ever; the others have nothing waiting.
+void App::ActivateConstructed() {
+    std::vector<Ref<GameObject>> touched = std::move(constructed_);
+    constructed_.clear();
+    std::unordered_set<const GameObject*> touchedRoots;
+    for (const Ref<GameObject>& o : touched) {
+        if (!o) continue;
+        const GameObject* root = o.Get();
+        while (root->parent_) root = root->parent_;
+        touchedRoots.insert(root);
+    }
+    if (touchedRoots.empty()) return;
     for (Scene* s : {&persistent_, active_.get()}) {
         std::vector<Ref<GameObject>> roots;
-        for (auto& r : s->roots()) roots.emplace_back(r.get());
+        for (auto& r : s->roots())
+            if (touchedRoots.contains(r.get())) roots.emplace_back(r.get());
         for (auto& r : roots)
             if (r && r->activeSelf()) ActivateTree(*r);
     }
@@ -300,7 +318,11 @@ void App::ActivateAllRoots() {
 // --- lifecycle --------------------------------------------------------------
 
 void App::OnHierarchyChanged(GameObject& object, bool wasActiveLive) {
-    if (constructionDepth_ > 0 || !object.IsAlive()) return;
+    if (!object.IsAlive()) return;
+    if (constructionDepth_ > 0) {
+        constructed_.emplace_back(&object);
+        return;
+    }
     const bool now = object.IsLive() && object.activeInHierarchy();
     if (now) {
         ActivateTree(object);
@@ -312,6 +334,11 @@ void App::OnHierarchyChanged(GameObject& object, bool wasActiveLive) {
 void App::RegisterComponent(Component& c) {
     c.appIndex_ = static_cast<int>(components_.size());
     components_.push_back(&c);
+    ++componentGeneration_;
+    const unsigned hooks = c.FrameHooks();
+    if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (hooks & Component::kUpdate) updaters_.push_back(&c);
+    if (hooks & Component::kOnAnimate) animated_.push_back(&c);
     pendingStart_.push_back(&c);
 }
 
@@ -367,11 +394,15 @@ void App::SetSingleton(std::type_index type, Component* instance) { singletons_[
 
 // --- the frame ----------------------------------------------------------------
 
+// Components that join during the pass wait for the next one (they have not started yet
+// anyway); the list may grow meanwhile, so it is walked by index. A component destroyed
+// during the pass stays in memory (the graveyard) until the end of the frame.
 template <class F>
-void App::ForEachActive(F&& f) {
-    const std::vector<Component*> snapshot = components_;
-    for (Component* c : snapshot)
+void App::ForEachActive(const std::vector<Component*>& list, F&& f) {
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
         if (c && c->IsAlive() && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) f(*c);
+    }
 }
 
 void App::RunPendingStarts() {
@@ -431,7 +462,7 @@ void App::Step(float unscaledDeltaTime) {
     focusChanges_.clear();
     for (bool f : focus) {
         hasFocus_ = f;
-        ForEachActive([f](Component& c) { c.OnApplicationFocus(f); });
+        ForEachActive(components_, [f](Component& c) { c.OnApplicationFocus(f); });
     }
     std::vector<std::function<void()>> posted;
     {
@@ -449,7 +480,7 @@ void App::Step(float unscaledDeltaTime) {
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
-        ForEachActive([](Component& c) { c.FixedUpdate(); });
+        ForEachActive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
         for (auto& hook : fixedStepHooks_) hook();
         clock_.inFixedStep = false;
         clock_.deltaTime = frameDelta;
@@ -457,12 +488,12 @@ void App::Step(float unscaledDeltaTime) {
 
     // 3. frame steps
     RunPendingStarts();
-    ForEachActive([](Component& c) { c.Update(); });
+    ForEachActive(updaters_, [](Component& c) { c.Update(); });
 
     // 4. delayed calls, sequences, animation
     scheduler_.RunDueInvokes(clock_);
     scheduler_.ResumeWaiting(clock_);
-    ForEachActive([](Component& c) { c.OnAnimate(); });
+    ForEachActive(animated_, [](Component& c) { c.OnAnimate(); });
 
     // 5. end of frame
     FinishFrame();
@@ -496,8 +527,14 @@ void App::FinishFrame() {
         sceneLoadedThisFrame_ = true;
     }
 
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->appIndex_ = static_cast<int>(i);
+    if (componentsDied_) {
+        componentsDied_ = false;
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->appIndex_ = static_cast<int>(i);
+        // Before the graveyard goes: these still point at the dead ones.
+        const auto dead = [](const Component* c) { return c->appIndex_ < 0; };
+        for (auto* list : {&fixedUpdaters_, &updaters_, &animated_}) std::erase_if(*list, dead);
+    }
     graveyard_.clear();
 }
 

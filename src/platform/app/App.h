@@ -160,6 +160,9 @@ public:
     }
     // Every live object, depth first, in scene and sibling order (persistent scene first).
     std::vector<GameObject*> AllObjects() const;
+    // Moves on whenever a component wakes in or leaves the running scenes, so an index
+    // over them knows when it is out of date.
+    std::uint64_t componentGeneration() const { return componentGeneration_; }
 
     // Builds objects whose fields are set after creation: Awake and OnEnable wait until the
     // outermost batch ends, so they see the finished objects.
@@ -201,10 +204,10 @@ private:
     void RegisterComponent(Component& c);
     void DestroyTree(GameObject& object);
     void EndTreeLife(GameObject& object);
-    void ActivateAllRoots();
+    void ActivateConstructed();
     void RunPendingStarts();
     template <class F>
-    void ForEachActive(F&& f);
+    void ForEachActive(const std::vector<Component*>& list, F&& f);
     void DoLoadScene(const std::string& name);
     void RunDueInvokes();
     void FinishFrame();
@@ -229,6 +232,12 @@ private:
     std::optional<std::string> pendingScene_;
 
     std::vector<Component*> components_;  // awoken live components, in creation order
+    // The same, only those with the frame hook; dead ones go at the end of the frame.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> animated_;
+    bool componentsDied_ = false;
+    std::uint64_t componentGeneration_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
     std::vector<Ref<GameObject>> pendingDestroy_;
@@ -250,6 +259,7 @@ private:
 
     double fixedAccumulator_ = 0.0;
     int constructionDepth_ = 0;
+    std::vector<Ref<GameObject>> constructed_;  // what the open batch built or changed
     bool inFrame_ = false;
     bool inEndOfFrame_ = false;
     bool sceneLoadedThisFrame_ = false;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/runner/WidgetControls.h"
 
@@ -154,42 +155,77 @@ std::string WidgetRectsJson(App& app) {
     return rects.dump();
 }
 
+namespace {
+
+// Which widget field names each animator, for every animator held by one: the first holder
+// in scene order wins. Built when a trigger asks and the running components changed since;
+// widget fields are bound when their panel is built, never reassigned, so joining and
+// leaving components are all that can change it.
+class AnimatorHolders final : public FieldVisitor {
+public:
+    const std::string* NameOf(App& app, const Object& animator) {
+        if (!built_ || generation_ != app.componentGeneration()) Rebuild(app);
+        const auto it = names_.find(&animator);
+        return it == names_.end() ? nullptr : &it->second;
+    }
+
+    using FieldVisitor::Field;
+    void Field(std::string_view name, RefBase& ref) override {
+        if (IsWidgetName(name)) Add(ref.GetObject(), name, -1);
+    }
+    void Field(std::string_view name, RefListBase& list) override {
+        if (!IsWidgetName(name)) return;
+        for (std::size_t i = 0; i < list.Size(); ++i) Add(list.At(i).GetObject(), name, static_cast<int>(i));
+    }
+
+private:
+    static bool IsWidgetName(std::string_view name) {
+        const auto bar = name.find('_');
+        return bar != std::string_view::npos && bar > 0;
+    }
+    void Add(Object* target, std::string_view field, int index) {
+        if (!target || names_.contains(target) || !dynamic_cast<Animator*>(target)) return;
+        std::string name = visiting_->TypeName() + "." + std::string(field);
+        if (index >= 0) name += "[" + std::to_string(index) + "]";
+        names_.emplace(target, std::move(name));
+    }
+    void Rebuild(App& app) {
+        names_.clear();
+        ForEachComponent(app, [this](Component& c) {
+            visiting_ = &c;
+            c.VisitFields(*this);
+        });
+        visiting_ = nullptr;
+        generation_ = app.componentGeneration();
+        built_ = true;
+    }
+
+    std::unordered_map<const Object*, std::string> names_;
+    Component* visiting_ = nullptr;
+    std::uint64_t generation_ = 0;
+    bool built_ = false;
+};
+
+}  // namespace
+
 void SetTriggerRecorder(App& app, std::function<void(const std::string&)> recorder) {
     if (!recorder) {
         app.listeners().trigger = nullptr;
         return;
     }
-    // Who held each animator last time, so that a trigger need not walk every component's
-    // fields again; checked before use, since fields change and objects go.
-    struct Holder {
-        Ref<Component> component;
-        std::string field;
-    };
-    auto holders = std::make_shared<std::unordered_map<const Object*, Holder>>();
+    auto holders = std::make_shared<AnimatorHolders>();
     app.listeners().trigger = [&app, holders, recorder = std::move(recorder)](const Object& animator,
                                                                               const std::string& trigger) {
-        // Name the animator by the first component field that holds it.
-        std::string owner;
-        if (const auto it = holders->find(&animator); it != holders->end() && it->second.component) {
-            Component& c = *it->second.component;
-            for (const WidgetField& f : WidgetFieldsOf(c))
-                if (f.target == &animator && f.name == it->second.field) owner = c.TypeName() + "." + f.name;
+        // Named by the widget field that holds it, else by its object.
+        std::string entry;
+        if (const std::string* held = holders->NameOf(app, animator)) {
+            entry = *held;
+        } else if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner()) {
+            entry = comp->gameObject().name;
         }
-        if (owner.empty())
-            ForEachComponent(app, [&](Component& c) {
-                if (!owner.empty()) return;
-                for (const WidgetField& f : WidgetFieldsOf(c))
-                    if (f.target == &animator) {
-                        owner = c.TypeName() + "." + f.name;
-                        (*holders)[&animator] = {Ref<Component>(&c), f.name};
-                        return;
-                    }
-            });
-        if (owner.empty()) {
-            if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner())
-                owner = comp->gameObject().name;
-        }
-        recorder(owner + ":" + trigger);
+        entry += ':';
+        entry += trigger;
+        recorder(entry);
     };
 }
 

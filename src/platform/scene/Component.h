@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/Fields.h"
 #include "platform/scene/Object.h"
@@ -53,6 +54,11 @@ public:
     virtual bool Call(std::string_view /*operation*/) { return false; }
 
     virtual std::unique_ptr<Component> Clone() const = 0;
+
+    // Which of the per-frame hooks the class overrides, so the frame calls only those that
+    // do something (most components have no Update at all).
+    enum FrameHook : unsigned { kFixedUpdate = 1u, kUpdate = 2u, kOnAnimate = 4u, kAllFrameHooks = 7u };
+    virtual unsigned FrameHooks() const { return kAllFrameHooks; }
     // The class name without namespace, e.g. "PlayManager".
     const std::string& TypeName() const;  // interned: one copy per type
 
@@ -82,13 +88,21 @@ private:
     int appIndex_ = -1;          // slot in the app's component list
 };
 
-// Base for concrete components: supplies Clone() through the copy constructor.
+// Base for concrete components: supplies Clone() through the copy constructor, and the
+// frame hooks the class overrides (a hook still named by Component's own type is the
+// empty default).
 template <class Derived, class Base = Component>
 class ComponentT : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    unsigned FrameHooks() const override {
+        using Hook = void (Component::*)();
+        return (std::is_same_v<decltype(&Derived::FixedUpdate), Hook> ? 0u : Component::kFixedUpdate) |
+               (std::is_same_v<decltype(&Derived::Update), Hook> ? 0u : Component::kUpdate) |
+               (std::is_same_v<decltype(&Derived::OnAnimate), Hook> ? 0u : Component::kOnAnimate);
     }
 };
 
