@@ -41,7 +41,7 @@ constexpr float kSinkSpeed = 3.0f;  // how fast an ended ghost sinks, units per 
 
 GhostPose GhostPoseAt(const std::vector<GhostMove>& moves, float clock) {
     GhostPose pose;
-    for (std::size_t i = 0; i < moves.size() && moves[i].t <= clock; ++i) {
+    for (std::size_t i = 0; clock >= 0.0f && i < moves.size() && moves[i].t <= clock; ++i) {
         const GhostMove& m = moves[i];
         pose.score = m.score;
         if (m.kind == "end") {
@@ -153,6 +153,11 @@ int DailyRun::DayBest() {
 
 bool DailyRun::IsNewDayBest() const { return keptThisRun_; }
 
+float DailyRun::ReplayClock() {
+    const PlayManager* controller = Controller();
+    return controller && controller->isStarted ? clock : -1.0f;
+}
+
 // --- the ghost ----------------------------------------------------------------------------
 
 void DailyRun::SpawnGhost() {
@@ -242,7 +247,7 @@ void DailyRun::Update() {
     PlayManager* controller = Controller();
     if (!IsDaily() || !controller) return;
     if (controller->isStarted) clock += Time::deltaTime();
-    if (best && ghost) PlaceGhost(GhostPoseAt(best->moves, clock));
+    if (best && ghost) PlaceGhost(GhostPoseAt(best->moves, ReplayClock()));
 }
 
 void DailyRun::OnDestroy() {
@@ -266,7 +271,7 @@ std::string DailyRun::DumpJson() {
         bestJson = {{"score", best->score}, {"championId", best->championId}, {"moves", best->moves.size()}};
     json ghostJson = nullptr;
     if (best && ghost) {
-        const GhostPose pose = GhostPoseAt(best->moves, clock);
+        const GhostPose pose = GhostPoseAt(best->moves, ReplayClock());
         const glm::vec3 p = ghost->transform.position();
         ghostJson = {{"cell", {pose.cell.x, pose.cell.y}},
                      {"position", {p.x, p.y, p.z}},

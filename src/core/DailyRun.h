@@ -36,6 +36,7 @@ struct GhostPose {
     bool ended = false;                    // its run has ended (and not been continued)
     float endedFor = 0.0f;                 // seconds since it ended
 };
+// Before the run has started (clock below 0) it stands at the start.
 GhostPose GhostPoseAt(const std::vector<GhostMove>& moves, float clock);
 
 class DailyRun final : public ComponentT<DailyRun> {
@@ -73,6 +74,8 @@ public:
 private:
     // The scene's run controller, found on first use.
     PlayManager* Controller();
+    // The clock the ghost follows: below 0 until the run has started.
+    float ReplayClock();
     void SpawnGhost();
     void DestroyGhost();
     void PlaceGhost(const GhostPose& pose);
