@@ -93,6 +93,8 @@ INSERT INTO dbpatch (patchId, query) VALUES
     -- A champion is owned at most once and an achievement earned at most once; let the
     -- file itself refuse a second row.
     (1, 'CREATE UNIQUE INDEX IF NOT EXISTS champion_championId ON champion (championId)'),
-    (2, 'CREATE UNIQUE INDEX IF NOT EXISTS achievement_achievementId ON achievement (achievementId)');
+    (2, 'CREATE UNIQUE INDEX IF NOT EXISTS achievement_achievementId ON achievement (achievementId)'),
+    -- The day's best daily run: its score, champion and moves (JSON), one row per date.
+    (3, 'CREATE TABLE IF NOT EXISTS daily (date TEXT NOT NULL PRIMARY KEY, score INTEGER NOT NULL, championId TEXT NOT NULL, moves TEXT NOT NULL)');
 
 COMMIT;

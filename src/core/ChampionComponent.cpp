@@ -158,6 +158,7 @@ void ChampionComponent::MoveChampion(Node beforeNode, Node afterNode, MoveType m
     if (moveType == MoveType::jump) duration *= kJumpFactor;
     else if (moveType == MoveType::slip) duration *= kSlipFactor;
 
+    if (pm && pm->champion.Get() == this) champion_links::RecordMove(*pm, beforeNode, afterNode, moveType, duration);
     if (isMoving) StopSequence(moveSequence_.handle);
     moveSequence_.handle = StartSequence(MoveChampionHelper(beforeNode, afterNode, duration, moveType, isRotate));
 

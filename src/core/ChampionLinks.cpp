@@ -1,6 +1,7 @@
 #include "core/ChampionLinks.h"
 
 #include "audio/SoundManager.h"
+#include "core/DailyRun.h"
 #include "core/PlayManager.h"
 #include "ui/GameOverPanel.h"
 #include "ui/UIManager.h"
@@ -9,6 +10,10 @@ namespace tw::champion_links {
 
 void PlaySound(const std::string& name) {
     if (SoundManager* sound = SoundManager::Instance()) sound->Play(name);
+}
+
+void RecordMove(PlayManager& pm, Node from, Node to, MoveType moveType, float duration) {
+    if (DailyRun* daily = pm.dailyRun.Get()) daily->RecordMove(from, to, moveType, duration);
 }
 
 void UpdateCoin(PlayManager& pm, const std::string& text, bool withAnimation) {

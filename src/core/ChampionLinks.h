@@ -6,6 +6,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/Node.h"
+#include "core/RunTypes.h"
 #include "platform/scene/Color.h"
 
 namespace tw {
@@ -30,6 +32,9 @@ void MessageAtPosition(PlayManager& pm, const glm::vec3& position, const std::st
                        const glm::vec3& localOffset, const Color& fontColor, const Color& outlineColor);
 // The HUD's colour of gem labels.
 Color GemColor(PlayManager& pm);
+
+// A move of the run's champion, for the daily run's record.
+void RecordMove(PlayManager& pm, Node from, Node to, MoveType moveType, float duration);
 
 // The death screenshot of the game-over panel.
 void CaptureDeathCamera(PlayManager& pm);

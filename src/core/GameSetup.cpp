@@ -7,6 +7,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/CameraController.h"
+#include "core/DailyRun.h"
 #include "core/ChampionComponent.h"
 #include "core/ChampionSetup.h"
 #include "core/ActionButton.h"
@@ -106,6 +107,7 @@ void InstallStartupHooks() {
 void RegisterGameComponentTypes() {
     RegisterComponentType<AudioSource>("AudioSource");
     RegisterComponentType<PlayManager>("PlayManager");
+    RegisterComponentType<DailyRun>("DailyRun");
     RegisterComponentType<CameraController>("CameraController");
     RegisterComponentType<InputManager>("InputManager");
     RegisterComponentType<ActionButton>("ActionButton");
@@ -145,7 +147,9 @@ ScriptWords GameScriptWords() {
                         // The menus' own state, from the panels that provide it.
                         "championPanel", "obtainPanel", "gotchaPanel",
                         // The accessibility settings in force.
-                        "access"};
+                        "access",
+                        // The daily run: its date, clock, the day's best and the ghost.
+                        "daily"};
     words.playScene = kPlayScene;
     words.stateField = "state";
     words.readyState = "\"main\"";

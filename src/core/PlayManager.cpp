@@ -7,6 +7,7 @@
 #include "core/CameraController.h"
 #include "core/ChampionComponent.h"
 #include "core/ChampionSetup.h"
+#include "core/DailyRun.h"
 #include "core/InputManager.h"
 #include "data/GameManager.h"
 #include "data/PlayerManager.h"
@@ -122,7 +123,7 @@ void PlayManager::FixedUpdate() {
     // Every mode keeps the run's time (a cleared campaign's bonus is paid by it); only the
     // endless run shows it.
     time += Time::fixedDeltaTime();
-    if (playMode == PlayMode::infinity && uiManager) uiManager->UpdateTimer(time);
+    if ((playMode == PlayMode::infinity || isDaily) && uiManager) uiManager->UpdateTimer(time);
 }
 
 void PlayManager::OnApplicationFocus(bool hasFocus) {
@@ -167,6 +168,7 @@ void PlayManager::RestartGame() { ResetGame(); }
 
 void PlayManager::ResetGame() {
     playSceneState = PlaySceneState::main;
+    if (dailyRun) dailyRun->EndDaily();
     if (cameraController) {
         float size = cameraController->camerasize_phone_ready;
         switch (GameManager::GetUISizeType()) {
@@ -291,6 +293,7 @@ void PlayManager::PlayerAction(PlayerInput input) {
 // around (0,0) collapsed long ago, so reviving it there on the old path would only drop it.
 void PlayManager::ContinueGame(ContinueType /*continueType*/) {
     playSceneState = PlaySceneState::ready;
+    if (dailyRun) dailyRun->RecordContinue();
     if (newPathManager) newPathManager->InitPath();
     if (!champion) return;
     champion->isDead = false;
@@ -313,6 +316,7 @@ void PlayManager::ContinueGame(ContinueType /*continueType*/) {
 
 void PlayManager::GameOver(std::string upperMessage, std::string lowerMessage) {
     actionQueue.clear();  // taps queued before the death are not taken by the dead champion
+    if (dailyRun) dailyRun->RecordEnd();
     PlayerManager* player = PlayerManager::Instance();
     if (player) player->AddToStatistic("playtime", static_cast<int>(time));
     AdsManager* ads = AdsManager::Instance();
@@ -471,6 +475,7 @@ void PlayManager::VisitFields(FieldVisitor& v) {
     v.Field("pausePanel", pausePanel);
     v.Field("gameOverPanel", gameOverPanel);
     v.Field("giftPanel", giftPanel);
+    v.Field("dailyRun", dailyRun);
     v.Field("championId", championId);
     v.Field("champion", champion);
     v.Enum("playSceneState", playSceneState, PlaySceneStateNames());
@@ -479,6 +484,7 @@ void PlayManager::VisitFields(FieldVisitor& v) {
     v.Field("isClear", isClear);
     v.Field("useTicket", useTicket);
     v.Field("isRandomChampion", isRandomChampion);
+    v.Field("isDaily", isDaily);
     v.Field("time", time);
     v.Field("score", score);
     v.Field("addCoin", addCoin);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DailyRun.h"
 #include "core/RunTypes.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -63,6 +64,7 @@ public:
     Ref<PausePanel> pausePanel;
     Ref<GameOverPanel> gameOverPanel;
     Ref<GiftPanel> giftPanel;
+    Ref<DailyRun> dailyRun;
 
     // --- run state ---
     std::string championId;
@@ -73,6 +75,7 @@ public:
     bool isClear = false;
     bool useTicket = false;
     bool isRandomChampion = false;
+    bool isDaily = false;  // the day's run: its path comes from the date
     float time = 0.0f;
     int score = 0;
     int addCoin = 0;
@@ -81,6 +84,9 @@ public:
     int kill = 0;
     std::deque<PlayerInput> actionQueue;
     Ref<GameObject> tombstone;
+
+    // Whether the path carries items: in ticket runs and in the daily run.
+    bool CarriesItems() const { return useTicket || isDaily; }
 
     // --- operations ---
     void OnPressBackButton();

@@ -708,4 +708,50 @@ void DBManager::AddPlayerAchievement(const PlayerAchievementModel& playerAchieve
     }
 }
 
+// --- the daily run --------------------------------------------------------------------
+
+std::optional<DailyAttemptModel> DBManager::GetDailyAttempt(const std::string& date) {
+    try {
+        if (!playerDB) throw std::runtime_error("the player database is not open");
+        SQLite::Statement select(*playerDB, "SELECT score, championId, moves FROM daily WHERE date = ?");
+        select.bind(1, date);
+        if (!select.executeStep()) return std::nullopt;
+        DailyAttemptModel attempt;
+        attempt.date = date;
+        attempt.score = select.getColumn(0).getInt();
+        attempt.championId = select.getColumn(1).getString();
+        std::string problem;
+        const auto moves = MovesFromText(select.getColumn(2).getString(), &problem);
+        if (!moves) {
+            Log("DBManager.GetDailyAttempt: the moves of " + date + " cannot be read: " + problem);
+            return std::nullopt;
+        }
+        attempt.moves = *moves;
+        return attempt;
+    } catch (const std::exception& e) {
+        Fail("GetDailyAttempt", e);
+    }
+    return std::nullopt;
+}
+
+bool DBManager::SetDailyAttemptIfBetter(const DailyAttemptModel& attempt) {
+    try {
+        if (!playerDB) throw std::runtime_error("the player database is not open");
+        // One statement: the row is replaced whole or not at all.
+        SQLite::Statement upsert(*playerDB,
+                                 "INSERT INTO daily (date, score, championId, moves) VALUES (?, ?, ?, ?) "
+                                 "ON CONFLICT(date) DO UPDATE SET score = excluded.score, "
+                                 "championId = excluded.championId, moves = excluded.moves "
+                                 "WHERE excluded.score > daily.score");
+        upsert.bind(1, attempt.date);
+        upsert.bind(2, attempt.score);
+        upsert.bind(3, attempt.championId);
+        upsert.bind(4, MovesToText(attempt.moves));
+        return upsert.exec() > 0;
+    } catch (const std::exception& e) {
+        Fail("SetDailyAttemptIfBetter", e);
+    }
+    return false;
+}
+
 }  // namespace tw

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/AchievementModel.h"
+#include "data/DailyAttempt.h"
 #include "data/LocalDateTime.h"
 #include "data/PlayerAchievementModel.h"
 #include "data/PlayerChampionModel.h"
@@ -93,6 +94,11 @@ public:
     std::vector<AchievementModel> GetAchievements();
     std::vector<PlayerAchievementModel> GetPlayerAchievements();
     void AddPlayerAchievement(const PlayerAchievementModel& playerAchievementData);
+
+    // The day's best daily attempt; none when the day has none yet (or its row is unreadable).
+    std::optional<DailyAttemptModel> GetDailyAttempt(const std::string& date);
+    // Keeps the attempt when it beats the day's best (or the day has none); true when kept.
+    bool SetDailyAttemptIfBetter(const DailyAttemptModel& attempt);
 
     // Every key of the player table that holds an integer, in key order (for diagnostics).
     std::vector<std::pair<std::string, int>> GetAllPlayerIntegers();

@@ -161,6 +161,7 @@ void NewPathManager::InitPath() {
     lastBlockIndex = 0;
     lastTurnBlockIndex = -1;
     turnBlockHistory.clear();
+    if (ownSeed_) ownStream_.Seed(*ownSeed_);
     ClearPath();
     LaySections();
     for (int i = 0; i < leadInBlocks; ++i) StartSequence(AddBlockHelper(0.0f, false));
@@ -173,7 +174,7 @@ void NewPathManager::LaySections() {
     sectionOfBlock_.clear();
     PlayManager* controller = pm.get();
     const MapManager* maps = MapManager::Instance();
-    if (!controller || !maps) return;
+    if (!controller || !maps || controller->isDaily) return;
     if (controller->playMode == PlayMode::campaign) {
         laidBlocks = SectionLayer::Campaign(*maps);
         laidOnly = !laidBlocks.empty();
@@ -195,6 +196,10 @@ void NewPathManager::ClearPath() {
     // The old run's blocks go for good, with their traps and items; they are not recycled.
     if (GameObject* container = pathContainer.Get())
         for (std::size_t i = 0; i < container->childCount(); ++i) App::Current().Destroy(container->GetChild(i));
+}
+
+int NewPathManager::Draw(int min, int maxExclusive) {
+    return ownSeed_ ? ownStream_.Range(min, maxExclusive) : Random::Range(min, maxExclusive);
 }
 
 void NewPathManager::AddBlock(float delay, bool startAnimation) { StartSequence(AddBlockHelper(delay, startAnimation)); }
@@ -227,7 +232,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
         direction = Direction::right;
     } else {
         const Direction lastDirection = last ? last->blockData.direction : Direction::none;
-        const int r = Random::Range(0, 100);
+        const int r = Draw(0, 100);
         const bool isTurn = r <= 9 && std::abs(lastBlockIndex - lastTurnBlockIndex) > 5;
         if (isTurn) {
             lastTurnBlockIndex = lastBlockIndex + 1;
@@ -235,11 +240,11 @@ void NewPathManager::BuildBlock(bool startAnimation) {
             pathDirection = SideOf(lastDirection, direction);
         } else {
             direction = lastDirection;
-            terrain = RollTerrain(Random::Range(0, 100), lastTerrain, lastHasTrap);
+            terrain = RollTerrain(Draw(0, 100), lastTerrain, lastHasTrap);
             if (terrain == TerrainGid::dirt) {
-                const int c = Random::Range(0, 100);
+                const int c = Draw(0, 100);
                 withTrap = c < trapRatio && !lastHasTrap && lastTerrain != TerrainGid::empty;
-                withItem = c >= trapRatio && c < trapRatio + itemRatio && pm && pm->useTicket;
+                withItem = c >= trapRatio && c < trapRatio + itemRatio && pm && pm->CarriesItems();
             }
         }
     }
@@ -257,7 +262,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
 
     if (withTrap) {
         block->hasTrap = true;
-        const TrapGid kind = TrapKind(Random::Range(0, 100), lastTerrain);
+        const TrapGid kind = TrapKind(Draw(0, 100), lastTerrain);
         if (const TrapComponent* trapTemplate = prefabs->GetTrapPrefab(kind)) {
             TrapComponent* trap = SpawnPooled(trapTemplate, container);
             block->trapComponent = trap;
@@ -269,7 +274,7 @@ void NewPathManager::BuildBlock(bool startAnimation) {
     }
     if (withItem) {
         block->hasItem = true;
-        const ItemGid kind = ItemKind(Random::Range(0, 100));
+        const ItemGid kind = ItemKind(Draw(0, 100));
         if (const ItemComponent* itemTemplate = prefabs->GetItemPrefab(kind)) {
             ItemComponent* item = SpawnPooled(itemTemplate, container);
             block->itemComponent = item;
@@ -337,8 +342,8 @@ void NewPathManager::PlaceLaidObject(BlockComponent& block, const LaidBlock& lai
         if (laid.properties.delay > 0.0f) DelayTrap(*trap, laid.properties.delay);
         AddTrapComponent(trap);
     } else if (!ToString(static_cast<ItemGid>(gid)).empty()) {
-        // Items come only with a ticket, as on the random path.
-        if (!pm || !pm->useTicket) return;
+        // Items come only with a ticket (or in the daily run), as on the random path.
+        if (!pm || !pm->CarriesItems()) return;
         const ItemComponent* itemTemplate = prefabs->GetItemPrefab(static_cast<ItemGid>(gid));
         ItemComponent* item = itemTemplate ? SpawnPooled(itemTemplate, container) : nullptr;
         if (!item) return;
@@ -387,7 +392,7 @@ Sequence NewPathManager::ShiftTrapCycle(Ref<TrapComponent> trap, float delay) {
 }
 
 Direction NewPathManager::GetRandomDirection(Direction baseDirection) {
-    int side = Random::Range(0, 2);
+    int side = Draw(0, 2);
     const std::size_t n = turnBlockHistory.size();
     if (n >= 2 && turnBlockHistory[n - 1] == side && turnBlockHistory[n - 2] == side) side = side == 0 ? 1 : 0;
     turnBlockHistory.push_back(side);

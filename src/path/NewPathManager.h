@@ -5,8 +5,9 @@
 // of everything alive on it: blocks, traps and items, each as a list in creation order and
 // as a map from cell to object.
 //
-// Every draw comes from the process-wide random source, in this order per block from id 15
-// on: the turn draw; then either the side of the turn or the terrain draw, followed for a
+// Every draw comes from the process-wide random source (or, for the daily run, from a stream
+// of the path's own seeded from the date, so nothing else the game draws moves it), in this
+// order per block from id 15 on: the turn draw; then either the side of the turn or the terrain draw, followed for a
 // dirt block by the trap-or-item draw; then the trap-kind or item-kind draw when it got one.
 //
 // In the campaign and test modes the path is first laid from hand-made sections (see
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "path/LaidBlock.h"
 #include "path/TrapComponent.h"
 #include "platform/scene/Component.h"
+#include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sequence/Sequence.h"
 
@@ -79,6 +82,12 @@ public:
     // Freezes every standing block (the champion died).
     void StopCollapse();
 
+    // From the next InitPath on, the path draws from a stream of its own started from `seed`
+    // at every InitPath (a continued daily run walks the same path again); UseSharedStream
+    // goes back to the process-wide source.
+    void UseOwnStream(std::uint64_t seed) { ownSeed_ = seed; }
+    void UseSharedStream() { ownSeed_.reset(); }
+
     // The newest block, or null.
     BlockComponent* lastBlock() const;
 
@@ -104,6 +113,8 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // One draw of the generator, from the path's own stream when it has one.
+    int Draw(int min, int maxExclusive);
     Sequence AddBlockHelper(float delay, bool startAnimation);
     void BuildBlock(bool startAnimation);
     // Lays the run's sections for the play mode: the campaign, or the test mode's section.
@@ -118,6 +129,8 @@ private:
     std::int32_t leadInEnd_ = leadInBlocks;
     // The section each laid block came from, by block id, for the dump.
     std::map<std::int32_t, std::string> sectionOfBlock_;
+    std::optional<std::uint64_t> ownSeed_;
+    Rng ownStream_{0};
 };
 
 }  // namespace tw

@@ -56,6 +56,14 @@ void GPGSManager::AddScoreToLeaderBoard(PlayMode, long long value) {
 
 void GPGSManager::ShowLeaderBoard(PlayMode) { Service().ShowLeaderboard(leaderboard_top_score); }
 
+std::string GPGSManager::DailyLeaderboard(const std::string& date) const { return leaderboard_top_score + "/daily/" + date; }
+
+void GPGSManager::AddScoreToDailyBoard(const std::string& date, long long value) {
+    Service().ReportScore(DailyLeaderboard(date), value, ScoreTag(), Ignore);
+}
+
+void GPGSManager::ShowDailyLeaderBoard(const std::string& date) { Service().ShowLeaderboard(DailyLeaderboard(date)); }
+
 void GPGSManager::ShowAchievement() { Service().ShowAchievements(); }
 
 void GPGSManager::Achievement(const std::string& achievementId, double progress) {

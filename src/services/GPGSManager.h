@@ -18,6 +18,10 @@ public:
     void LogoutGPGS();
     void AddScoreToLeaderBoard(PlayMode playMode, long long value);
     void ShowLeaderBoard(PlayMode playMode);
+    // The daily run's table of a date ("YYYY-MM-DD"): its own leaderboard, one per day.
+    std::string DailyLeaderboard(const std::string& date) const;
+    void AddScoreToDailyBoard(const std::string& date, long long value);
+    void ShowDailyLeaderBoard(const std::string& date);
     void ShowAchievement();
     void Achievement(const std::string& achievementId, double progress);
     bool isSignedIn() const;

@@ -76,7 +76,11 @@ void GameOverPanel::Awake() {
         p.HandOver();
     });
     on(button_leaderboard, [](GameOverPanel& p) {
-        if (GPGSManager* s = GPGSManager::Instance()) s->ShowLeaderBoard(p.pm_ ? p.pm_->playMode : PlayMode::infinity);
+        GPGSManager* s = GPGSManager::Instance();
+        PlayManager* pm = p.pm_.get();
+        if (!s) return;
+        if (pm && pm->isDaily && pm->dailyRun) s->ShowDailyLeaderBoard(pm->dailyRun->date);
+        else s->ShowLeaderBoard(pm ? pm->playMode : PlayMode::infinity);
     });
     on(button_achievement, [](GameOverPanel&) {
         if (GPGSManager* s = GPGSManager::Instance()) s->ShowAchievement();
@@ -185,6 +189,18 @@ void GameOverPanel::SetScoreLabel(int score) {
                           ? ClearBonus(static_cast<int>(maps->campaign.size()), pm->time)
                           : 0;
     SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
+    // The daily run counts on the day's own table, not on the mode's best.
+    if (pm->isDaily && pm->dailyRun) {
+        DailyRun& daily = *pm->dailyRun;
+        if (GPGSManager* s = GPGSManager::Instance(); s && !scoreReported_) {
+            s->AddScoreToDailyBoard(daily.date, score);
+            scoreReported_ = true;
+        }
+        SetText(text_highestscore, fmt::format("<color={}>Today's Best {}</color>", daily.IsNewDayBest() ? "red" : "white",
+                                               daily.DayBest()));
+        if (pm->achievementManager) pm->achievementManager->Achievement(AchievementType::point, score);
+        return;
+    }
     if (GPGSManager* s = GPGSManager::Instance(); s && !scoreReported_) {
         s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
         scoreReported_ = true;

@@ -1,8 +1,11 @@
 #include "ui/LeaderboardPanel.h"
 
+#include "data/DBManager.h"
+#include "data/DailyAttempt.h"
 #include "data/RepositoryManager.h"
 #include "platform/app/App.h"
 #include "platform/ui/Graphic.h"
+#include "services/GPGSManager.h"
 #include "ui/WidgetHelpers.h"
 
 namespace tw {
@@ -13,12 +16,38 @@ std::string ChampionName(const std::string& championId) {
         if (const auto row = repository->GetChampionData(championId)) return row->name;
     return championId;
 }
+
+std::string TodaysDailyBoard() {
+    const GPGSManager* service = GPGSManager::Instance();
+    return service ? service->DailyLeaderboard(LocalDateText(DBManager::Now().time_since_epoch().count())) : std::string();
+}
+std::string TopBoard() {
+    const GPGSManager* service = GPGSManager::Instance();
+    return service ? service->leaderboard_top_score : std::string();
+}
 }  // namespace
 
+void LeaderboardPanel::Awake() {
+    ServiceScreen::Awake();
+    OnClick(button_top, this, [](LeaderboardPanel& p) { p.ShowLeaderboard(TopBoard()); });
+    OnClick(button_daily, this, [](LeaderboardPanel& p) { p.ShowLeaderboard(TodaysDailyBoard()); });
+}
+
 void LeaderboardPanel::OpenLeaderboardPanel(const std::string& leaderboardId) {
+    ShowLeaderboard(leaderboardId);
+    Open();
+}
+
+void LeaderboardPanel::ShowLeaderboard(const std::string& leaderboardId) {
     leaderboard = leaderboardId;
     Fill();
-    Open();
+    MarkTab();
+}
+
+void LeaderboardPanel::MarkTab() {
+    const bool daily = leaderboard != TopBoard();
+    SetButtonColor(button_top, daily ? color_tab : color_tabselected);
+    SetButtonColor(button_daily, daily ? color_tabselected : color_tab);
 }
 
 void LeaderboardPanel::Fill() {
@@ -41,6 +70,7 @@ void LeaderboardPanel::Fill() {
         if (GameObject* label = At(label_best, i)) label->SetActive(best);
     }
     if (!scores) SetMessage(kOffline);
+    else if (scores->empty() && leaderboard != TopBoard()) SetMessage("No daily run yet today.\nPlay Daily to set the first score!");
     else if (scores->empty()) SetMessage("No scores yet.\nFinish a run to set the first one!");
     else SetMessage("");
 }
@@ -48,6 +78,10 @@ void LeaderboardPanel::Fill() {
 void LeaderboardPanel::VisitFields(FieldVisitor& v) {
     VisitScreenFields(v);
     v.Field("leaderboard", leaderboard);
+    v.Field("button_top", button_top);
+    v.Field("button_daily", button_daily);
+    v.Field("color_tab", color_tab);
+    v.Field("color_tabselected", color_tabselected);
     v.List("panel_row", panel_row);
     v.List("image_row", image_row);
     v.List("text_rank", text_rank);

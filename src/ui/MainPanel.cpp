@@ -2,6 +2,7 @@
 
 #include "core/CameraController.h"
 #include "core/ChampionComponent.h"
+#include "core/DailyRun.h"
 #include "data/AchievementType.h"
 #include "data/GameManager.h"
 #include "data/PlayerManager.h"
@@ -32,6 +33,7 @@ void MainPanel::InitMainPanel() {
     OnClick(button_more, this, [](MainPanel& p) { p.ToggleMorePanel(); });
     OnClick(button_play, this, [](MainPanel& p) { p.PlayGame(true); });
     OnClick(button_freeplay, this, [](MainPanel& p) { p.PlayGame(false); });
+    OnClick(button_daily, this, [](MainPanel& p) { p.PlayDaily(); });
     OnClick(button_setting, this, [](MainPanel& p) { p.OnSettingButtonClick(); });
     OnClick(button_champion, this, [](MainPanel& p) { p.OnChampionButtonClick(); });
     OnClick(button_gotcha, this, [](MainPanel& p) { p.OnGachaButtonClick(); });
@@ -123,7 +125,7 @@ void MainPanel::PlayGame(bool useTicket) {
     Trigger(animator, "fadeout");
     pm->playSceneState = PlaySceneState::ready;
     if (pm->uiManager && pm->uiManager->text_time)
-        pm->uiManager->text_time->gameObject().SetActive(pm->playMode == PlayMode::infinity);
+        pm->uiManager->text_time->gameObject().SetActive(pm->playMode == PlayMode::infinity || pm->isDaily);
     if (useTicket) {
         const int left = player->AddPlayerTicketToDB(-1);
         if (left < 0 && pm->uiManager) Trigger(pm->uiManager->animator_adswarn, "fadeinandout");
@@ -144,6 +146,13 @@ void MainPanel::PlayGame(bool useTicket) {
         pm->champion->RotateChampion(Direction::down, Direction::right, pm->champion->championMoveDuration());
     if (CameraController* camera = pm->cameraController.Get())
         camera->AnimatePivotAngle(Euler(camera->mainAngle), Euler(camera->championRightUpAngle), 0.0f, 1.0f, 0.5f);
+}
+
+void MainPanel::PlayDaily() {
+    PlayManager* pm = pm_.get();
+    if (!pm || !pm->dailyRun) return;
+    pm->dailyRun->BeginDaily();
+    PlayGame(false);  // no ticket; the daily path carries its items all the same
 }
 
 void MainPanel::FadeIn(std::function<void()> onFadedIn) {
@@ -206,6 +215,7 @@ void MainPanel::VisitFields(FieldVisitor& v) {
     v.Field("animator", animator);
     v.Field("button_play", button_play);
     v.Field("button_freeplay", button_freeplay);
+    v.Field("button_daily", button_daily);
     v.Field("button_more", button_more);
     v.Field("wrapper_more", wrapper_more);
     v.Field("isMorePanelOpened", isMorePanelOpened);

@@ -24,6 +24,7 @@ public:
     std::function<void()> callback;
     Ref<Button> button_play;
     Ref<Button> button_freeplay;
+    Ref<Button> button_daily;
     Ref<Button> button_more;
     Ref<GameObject> wrapper_more;
     bool isMorePanelOpened = false;
@@ -54,6 +55,8 @@ public:
     // Outlines the mode's button alone, and shows the map-file field in the test mode only.
     void ShowPlayMode(PlayMode playMode);
     void PlayGame(bool useTicket);
+    // The day's run: the date's path, the day's best as a ghost, no ticket.
+    void PlayDaily();
     void ToggleMorePanel();
     // Folds the extra buttons away (the fade-in's end and the closing settings panel do).
     void CloseMorePanel() { SetMorePanel(false); }

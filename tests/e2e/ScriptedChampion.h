@@ -75,12 +75,14 @@ public:
             rhythms_[kind] = TrapRhythm::Load(kind);
     }
 
-    // Starts a free run and plays until the champion stands on the last block of `section`
-    // (or the run is cleared); gives up after `maxSeconds` of game time.
-    Outcome Play(const std::string& section, double maxSeconds = 240.0) {
+    // Starts a free run (or the run of another start button) and plays until the champion
+    // stands on the last block of `section` (or the run is cleared); gives up after
+    // `maxSeconds` of game time.
+    Outcome Play(const std::string& section, double maxSeconds = 240.0,
+                 const std::string& start = "MainPanel.button_freeplay") {
         Outcome o;
         run_.Send("ready");
-        run_.Send("click MainPanel.button_freeplay");
+        run_.Send("click " + start);
         run_.Send("wait 0.6");
         int startHp = -1;
         for (int guard = 0; guard < 20000; ++guard) {
@@ -125,7 +127,6 @@ public:
         return o;
     }
 
-private:
     struct Block {
         Cell cell;
         std::string terrain;
@@ -135,9 +136,16 @@ private:
         std::string section;
     };
 
+    // Every block seen so far, by id: where it lies and what stands on it.
+    const std::map<int, nlohmann::json>& Seen() const { return seen_; }
+
+private:
     void ReadPath(const nlohmann::json& d) {
         blocks_.clear();
         for (const auto& b : d["path"]["blocks"]) {
+            seen_[b["id"].get<int>()] = {b["cell"], b["terrain"], b["direction"], b["pathDirection"],
+                                         b["trap"].is_null() ? nlohmann::json() : b["trap"]["type"],
+                                         b["item"].is_null() ? nlohmann::json() : b["item"]["type"]};
             if (b["isCollapsed"].get<bool>()) continue;
             blocks_.push_back({CellOf(b["cell"]), b["terrain"].get<std::string>(), b["direction"].get<std::string>(),
                                b["trap"], b.value("enemy", nlohmann::json()),
@@ -269,6 +277,7 @@ private:
     LiveRun& run_;
     std::map<std::string, TrapRhythm> rhythms_;
     std::vector<Block> blocks_;
+    std::map<int, nlohmann::json> seen_;
     double now_ = 0.0;
     int waits_ = 0;
 };

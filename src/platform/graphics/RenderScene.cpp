@@ -47,6 +47,8 @@ void AddRenderer(const MeshRenderer& r, std::vector<RenderItem>& items) {
         item.castShadows = r.castShadows;
         item.receiveShadows = r.receiveShadows;
         item.layer = r.layer;
+        // A renderer tinted see-through (a ghost) blends like a see-through material.
+        item.transparent = item.transparent || item.tint.a < 1.0f;
         items.push_back(std::move(item));
     }
 }
