@@ -164,46 +164,42 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     return &glyphs_.emplace(key, g).first->second;
 }
 
-std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
-    std::vector<std::uint32_t> out;
+std::uint32_t NextCodepoint(const std::string& text, std::size_t& at) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        int extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + static_cast<std::size_t>(k) >= n || (s[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (s[i + static_cast<std::size_t>(k)] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+    const unsigned char c = s[at];
+    int extra = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else {
+        ++at;
+        return 0xFFFD;
     }
+    for (int k = 1; k <= extra; ++k) {
+        const std::size_t i = at + static_cast<std::size_t>(k);
+        if (i >= n || (s[i] & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    at += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
+    std::vector<std::uint32_t> out;
+    for (std::size_t at = 0; at < text.size();) out.push_back(NextCodepoint(text, at));
     return out;
 }
 

@@ -61,5 +61,7 @@ private:
 
 // The code points of UTF-8 text; a broken sequence reads as U+FFFD.
 std::vector<std::uint32_t> DecodeUtf8(const std::string& text);
+// The code point at `at` (below the text's size), with `at` moved past it.
+std::uint32_t NextCodepoint(const std::string& text, std::size_t& at);
 
 }  // namespace tw::gl

@@ -107,7 +107,7 @@ struct GlRenderer::Impl {
     gl::ScenePass scene;
     gl::UiPass ui;
     gl::Target frame;     // multisampled: what the cameras and the UI draw into
-    gl::Target resolved;  // single-sampled copy: shown and read back
+    gl::Target resolved;  // single-sampled copy: shown and read back; the UI on it needs no depth
     gl::Target scratch;   // a screen camera drawn alone for ReadCameraPixels
     gl::Target multisampled;  // where texture cameras draw before the copy (or smoothing) into their texture
     RenderScene frameScene;  // kept so that its lists keep their storage
@@ -207,7 +207,7 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
     impl.drawCalls = 0;
     impl.font.StartFrame();
     if (!impl.frame.Resize(screenSize.x, screenSize.y, impl.options.samples) ||
-        !impl.resolved.Resize(screenSize.x, screenSize.y, 0)) {
+        !impl.resolved.Resize(screenSize.x, screenSize.y, 0, false)) {
         if (!impl.haveFrame) Log("the screen picture cannot be made at " + std::to_string(screenSize.x) + "x" + std::to_string(screenSize.y));
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -76,6 +77,7 @@ uniform float uShadowsOn;
 uniform float uShadowStrength;
 uniform float uShadowSpread;   // texels between filter taps
 uniform vec2 uShadowTexel;
+uniform vec2 uShadowScale;     // the part of the map texture this frame's map fills
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -96,11 +98,12 @@ layout(location = 0) out vec4 fragColor;
 float SunVisibility(vec4 shadowPos) {
     vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 at = p.xy * uShadowScale;
     vec2 step = uShadowSpread * uShadowTexel;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-step.x, -step.y), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(step.x, -step.y), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-step.x, step.y), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(step.x, step.y), p.z));
+    float sum = texture(uShadowMap, vec3(at + vec2(-step.x, -step.y), p.z));
+    sum += texture(uShadowMap, vec3(at + vec2(step.x, -step.y), p.z));
+    sum += texture(uShadowMap, vec3(at + vec2(-step.x, step.y), p.z));
+    sum += texture(uShadowMap, vec3(at + vec2(step.x, step.y), p.z));
     return sum * 0.25;
 }
 
@@ -278,7 +281,7 @@ void ScenePass::BindInstances(std::uint32_t firstInstance) {
                               reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
 }
 
-void ScenePass::DrawBatches(const std::vector<Batch>& batches, Textures* textures) {
+void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) {
     const bool depthOnly = textures == nullptr;
     for (const Batch& b : batches) {
         const RenderItem& item = *b.item;
@@ -311,28 +314,44 @@ void ScenePass::DrawBatches(const std::vector<Batch>& batches, Textures* texture
 // Outlined materials again, pushed out along their normals with only their back faces drawn:
 // what shows of them is a band round the figure's silhouette.
 void ScenePass::DrawOutlines(const std::vector<Batch>& batches, Textures* textures) {
-    std::vector<Batch> outlined;
-    for (const Batch& b : batches)
-        if (b.item->material && b.item->material->outline.a > 0.0f && b.item->material->outlineWidth > 0.0f) outlined.push_back(b);
-    if (outlined.empty()) return;
-    glCullFace(GL_FRONT);
-    for (const Batch& b : outlined) {
-        const Material& m = *b.item->material;
-        lit_.Set("uOutline", m.outline);
-        lit_.Set("uExpand", m.outlineWidth);
-        DrawBatches({b}, textures);
+    bool any = false;
+    for (const Batch& b : batches) {
+        const Material* m = b.item->material.get();
+        if (!m || m->outline.a <= 0.0f || m->outlineWidth <= 0.0f) continue;
+        if (!any) glCullFace(GL_FRONT);
+        any = true;
+        lit_.Set("uOutline", m->outline);
+        lit_.Set("uExpand", m->outlineWidth);
+        DrawBatches({&b, 1}, textures);
     }
+    if (!any) return;
     lit_.Set("uOutline", Color{0, 0, 0, 0});
     lit_.Set("uExpand", 0.0f);
     glCullFace(GL_BACK);
 }
 
-bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize,
-                              glm::mat4& lightViewProj, float& texelWorld) {
+namespace {
+
+// The light-space box of a world box, seen by a light whose view has no translation.
+void LightBox(const glm::mat3& toLight, const RenderItem& item, glm::vec2& lo, glm::vec2& hi) {
+    const glm::vec3 centre = toLight * item.Center();
+    const glm::vec3 half = (item.boundsMax - item.boundsMin) * 0.5f;
+    glm::vec3 reach(0.0f);
+    for (int col = 0; col < 3; ++col) reach += glm::abs(toLight[col]) * half[col];
+    lo = glm::min(lo, glm::vec2(centre) - glm::vec2(reach));
+    hi = glm::max(hi, glm::vec2(centre) + glm::vec2(reach));
+}
+
+int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
+
+}  // namespace
+
+bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& list, const Camera& camera,
+                              glm::ivec2 viewSize, ShadowFrame& out) {
     const Light* sun = scene.sun;
     if (!sun || !sun->shadows || sun->shadowStrength <= 0.0f) return false;
     // The part of the camera's view that gets shadows: its view box (or frustum) from the near
-    // plane out to the shadow distance, held in a sphere so the map's size never changes as
+    // plane out to the shadow distance, held in a sphere so the texel size never changes as
     // the camera turns, and its centre snapped to whole texels so edges do not crawl.
     const Transform& t = camera.transform();
     const glm::vec3 eye = t.position();
@@ -358,16 +377,50 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
             }
     }
     radius = std::ceil(radius);
-    const int size = ShadowMapSizeFor(camera, viewSize, midD, radius, shadowMapSize);
-    if (!shadowTexture_ || shadowTextureSize_ != size) {
+    const int sphereSize = ShadowMapSizeFor(camera, viewSize, midD, radius, shadowMapSize);
+
+    const glm::vec3 dir = glm::normalize(sun->Direction());
+    const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
+    const glm::mat3 toLight(lightView);
+    // Snap the centre to texels in the light's view.
+    const float texel = 2.0f * radius / static_cast<float>(sphereSize);
+    glm::vec3 c = toLight * centre;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::vec2 sphereLo(c.x - radius, c.y - radius);
+
+    // Of the sphere's square, the map holds only what the things this camera draws that take
+    // shadows cover, in whole texels of the same grid, with room for the filter's taps: the
+    // path seen from above fills a small part of it.
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (const std::vector<std::uint32_t>* order : {&list.opaque, &list.transparent})
+        for (const std::uint32_t i : *order) {
+            const RenderItem& item = scene.items[i];
+            if (item.receiveShadows && !item.unlit) LightBox(toLight, item, lo, hi);
+        }
+    if (!(lo.x <= hi.x && lo.y <= hi.y)) return false;  // nothing in view takes shadows
+    lo = glm::clamp(lo, sphereLo, sphereLo + 2.0f * radius);
+    hi = glm::clamp(hi, sphereLo, sphereLo + 2.0f * radius);
+    constexpr int kMargin = 4;
+    const glm::ivec2 first = glm::max(glm::ivec2(glm::floor((lo - sphereLo) / texel)) - kMargin, glm::ivec2(0));
+    const glm::ivec2 last = glm::min(glm::ivec2(glm::ceil((hi - sphereLo) / texel)) + kMargin, glm::ivec2(sphereSize));
+    if (first.x >= last.x || first.y >= last.y) return false;
+    const glm::ivec2 size = last - first;
+    const glm::vec2 mapLo = sphereLo + glm::vec2(first) * texel;
+    const glm::vec2 mapHi = sphereLo + glm::vec2(last) * texel;
+
+    // The texture only grows, in steps, so a moving view does not remake it every frame.
+    if (!shadowTexture_ || shadowTextureSize_.x < size.x || shadowTextureSize_.y < size.y) {
         if (!shadowTexture_) {
             glGenTextures(1, &shadowTexture_);
             glGenFramebuffers(1, &shadowFramebuffer_);
         }
-        shadowTextureSize_ = size;
+        const int largest = std::max(shadowMapSize, std::max(size.x, size.y));
+        shadowTextureSize_ = glm::max(shadowTextureSize_, glm::min(glm::ivec2(RoundUp(size.x, 256), RoundUp(size.y, 256)), glm::ivec2(largest)));
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowTextureSize_.x, shadowTextureSize_.y, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -380,15 +433,6 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
         glReadBuffer(GL_NONE);
     }
 
-
-    const glm::vec3 dir = glm::normalize(sun->Direction());
-    const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
-    // Snap the centre to texels in the light's view.
-    const float texel = 2.0f * radius / static_cast<float>(size);
-    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
     // Depth: everything that casts must lie between the light's near and far planes.
     float nearZ = -c.z - radius, farZ = -c.z + radius;
     std::vector<std::uint32_t>& casters = casters_;
@@ -396,15 +440,19 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
         const RenderItem& item = scene.items[i];
         if (!item.castShadows || item.transparent) continue;
-        const glm::vec3 lc = glm::vec3(lightView * glm::vec4(item.Center(), 1.0f));
+        const glm::vec3 lc = toLight * item.Center();
         const float r = glm::length(item.boundsMax - item.boundsMin) * 0.5f;
-        if (std::abs(lc.x - c.x) > radius + r || std::abs(lc.y - c.y) > radius + r) continue;
+        if (lc.x + r < mapLo.x || lc.x - r > mapHi.x || lc.y + r < mapLo.y || lc.y - r > mapHi.y) continue;
         nearZ = std::min(nearZ, -lc.z - r);
         casters.push_back(i);
     }
-    const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearZ - 1.0f, farZ + 1.0f);
-    lightViewProj = proj * lightView;
-    texelWorld = texel;
+    const glm::mat4 lightViewProj =
+        glm::ortho(mapLo.x, mapHi.x, mapLo.y, mapHi.y, nearZ - 1.0f, farZ + 1.0f) * lightView;
+    out.lightViewProj = lightViewProj;
+    out.texelWorld = texel;
+    out.scale = glm::vec2(size) / glm::vec2(shadowTextureSize_);
+    out.texel = 1.0f / glm::vec2(shadowTextureSize_);
+    out.spreadScale = static_cast<float>(sphereSize) / static_cast<float>(std::max(1, shadowMapSize));
 
     // In scene order within a mesh (a sort with no scratch buffer, unlike a stable one).
     std::sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -432,11 +480,14 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     }
     UploadInstances();
 
+    // Only the part of the texture this map uses is cleared and drawn.
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, size, size);
-    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -449,7 +500,6 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const Camera& camera, gl
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }
-
 void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint framebuffer, glm::ivec4 rect,
                            glm::ivec2 screenSize, Textures& textures) {
     lastDrawCalls = 0;
@@ -462,9 +512,8 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     BuildCameraDrawList(*items, camera, screenSize, list);
 
     instanceData_.clear();
-    glm::mat4 lightViewProj(1.0f);
-    float texelWorld = 0.0f;
-    const bool shadows = RenderShadows(scene, camera, viewSize, lightViewProj, texelWorld);
+    ShadowFrame shadow;
+    const bool shadows = RenderShadows(scene, list, camera, viewSize, shadow);
 
     std::vector<Batch>& opaque = opaque_;
     std::vector<Batch>& transparent = transparent_;
@@ -488,8 +537,8 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     lit_.Use();
     const glm::mat4 viewProj = camera.ProjectionMatrix(static_cast<float>(rect.z) / static_cast<float>(rect.w)) * camera.ViewMatrix();
     lit_.Set("uViewProj", viewProj);
-    lit_.Set("uLightViewProj", lightViewProj);
-    lit_.Set("uNormalOffset", texelWorld * 1.5f);
+    lit_.Set("uLightViewProj", shadow.lightViewProj);
+    lit_.Set("uNormalOffset", shadow.texelWorld * 1.5f);
     lit_.Set("uOutline", Color{0, 0, 0, 0});
     lit_.Set("uExpand", 0.0f);
     lit_.Set("uTexture", 0);
@@ -505,8 +554,7 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
         lit_.Set("uGroundAmbient", Rgb(sun->groundAmbientColor));
         lit_.Set("uShadowStrength", std::clamp(sun->shadowStrength, 0.0f, 1.0f));
         // The softness is given in texels of the largest map; the same width in the world.
-        const float mapScale = static_cast<float>(std::max(1, shadowTextureSize_)) / static_cast<float>(std::max(1, shadowMapSize));
-        lit_.Set("uShadowSpread", std::max(0.0f, sun->shadowSoftness) * 0.5f * mapScale);
+        lit_.Set("uShadowSpread", std::max(0.0f, sun->shadowSoftness) * 0.5f * shadow.spreadScale);
     } else {
         // No sun: an even grey light, so nothing goes black.
         lit_.Set("uToSun", glm::vec3(0, 1, 0));
@@ -516,7 +564,8 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
         lit_.Set("uShadowStrength", 0.0f);
         lit_.Set("uShadowSpread", 0.0f);
     }
-    lit_.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(1, shadowTextureSize_))));
+    lit_.Set("uShadowTexel", shadow.texel);
+    lit_.Set("uShadowScale", shadow.scale);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
 

@@ -3,6 +3,7 @@
 // (one instanced draw per mesh, submesh and material), then the see-through ones far to near.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,11 +51,20 @@ private:
     void UploadInstances();
     void BindInstances(std::uint32_t firstInstance);
     // Without textures: the shadow pass, shapes only.
-    void DrawBatches(const std::vector<Batch>& batches, Textures* textures);
+    void DrawBatches(std::span<const Batch> batches, Textures* textures);
     void DrawOutlines(const std::vector<Batch>& batches, Textures* textures);
-    // Renders the shadow map for this camera; false when shadows are off.
-    bool RenderShadows(const RenderScene& scene, const Camera& camera, glm::ivec2 viewSize, glm::mat4& lightViewProj,
-                       float& texelWorld);
+    // How the lit pass reads this camera's shadow map.
+    struct ShadowFrame {
+        glm::mat4 lightViewProj{1.0f};  // world to the map's -1..1
+        float texelWorld = 0.0f;        // a texel's width in the world
+        glm::vec2 scale{1.0f};          // the map's part of the texture
+        glm::vec2 texel{1.0f};          // a texel in texture coordinates
+        float spreadScale = 1.0f;       // texels of the largest map to this map's
+    };
+    // Renders the shadow map for what this camera draws; false when shadows are off or
+    // nothing it draws takes them.
+    bool RenderShadows(const RenderScene& scene, const CameraDrawList& list, const Camera& camera, glm::ivec2 viewSize,
+                       ShadowFrame& out);
 
     // Kept from frame to frame so that drawing allocates nothing once they are big enough.
     std::vector<std::uint32_t> casters_;
@@ -67,7 +77,7 @@ private:
     std::vector<float> instanceData_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
-    int shadowTextureSize_ = 0;
+    glm::ivec2 shadowTextureSize_{0};
 };
 
 }  // namespace tw::gl

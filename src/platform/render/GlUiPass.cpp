@@ -35,7 +35,8 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vLocal;
 in vec3 vShape;
-uniform sampler2D uTexture;
+uniform sampler2D uTexture;  // sprites
+uniform sampler2D uGlyphs;   // the font's atlas, bound all along, so text and shapes share batches
 layout(location = 0) out vec4 fragColor;
 
 // Signed distance to a rounded box of half size b and corner radius r.
@@ -55,7 +56,7 @@ void main() {
     } else if (vShape.z < 1.5) {
         fragColor = texture(uTexture, vUv) * vColor;
     } else {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
     }
 }
 )";
@@ -92,7 +93,6 @@ void UiPass::Push(float x, float y, float u, float v, const Color& c, float lx, 
 
 void UiPass::Shape(const UiRect& rect, const Color& color, float radius, float softness) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
-    Use(white_);
     // The quad reaches past the shape by the softness so a blurred edge is not cut off.
     const float grow = softness + 1.0f;
     const float hx = rect.width * 0.5f, hy = rect.height * 0.5f;
@@ -117,7 +117,6 @@ void UiPass::Sprite(const UiRect& rect, const Color& color, GLuint texture) {
 
 void UiPass::Glyphs(const std::vector<PlacedGlyph>& glyphs, glm::vec2 offset, const Color* overrideColor) {
     if (glyphs.empty()) return;
-    Use(font_->Texture());
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (const PlacedGlyph& g : glyphs) {
         Color c = overrideColor ? *overrideColor : g.color;
@@ -150,11 +149,20 @@ void UiPass::Flush() {
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
+    // Glyphs laid out since the last batch go up with it.
+    if (font_) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, font_->Texture());
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    // The buffer's storage is kept while the batches fit, and orphaned when they outgrow it.
+    if (bytes > bufferBytes_) bufferBytes_ = std::max<GLsizeiptr>(bytes, bufferBytes_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     vertices_.clear();
 }
@@ -174,6 +182,7 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
     program_.Use();
     program_.Set("uProjection", glm::ortho(0.0f, static_cast<float>(screen.x), 0.0f, static_cast<float>(screen.y)));
     program_.Set("uTexture", 0);
+    program_.Set("uGlyphs", 1);
 
     for (const UiDrawItem& item : list.items) {
         Clip(item.clip);
@@ -199,7 +208,8 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
             }
             case UiDrawKind::text: {
                 if (!font_) break;
-                const std::vector<PlacedGlyph> glyphs = LayoutText(item, *font_);
+                LayoutText(item, *font_, glyphs_, layout_);
+                const std::vector<PlacedGlyph>& glyphs = glyphs_;
                 if (item.outline) {
                     // The outline effect: the glyphs again, shifted four ways, behind the text;
                     // an outline with both a width and a height goes round the glyphs eight
@@ -220,12 +230,13 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
-namespace {
-
 // One character of a label with the style of its run.
-struct Letter {
+struct TextLayoutScratch::Letter {
     std::uint32_t cp = 0;
     int px = 0;
     Color color;
@@ -234,13 +245,12 @@ struct Letter {
     float cell = 0;     // above 0: the letter is centred in a cell this wide (equal-width digits)
 };
 
-// A line as drawn: a stretch of letters, with its size taken from its largest letter (or
-// from its run's size when it is empty).
-struct VisualLine {
-    std::vector<Letter> letters;
-    int emptySize = 0;
-    float width = 0, ascent = 0, descent = 0, height = 0;
-};
+TextLayoutScratch::TextLayoutScratch() = default;
+TextLayoutScratch::~TextLayoutScratch() = default;
+
+namespace {
+
+using Letter = TextLayoutScratch::Letter;
 
 float Advance(const Letter& l) { return l.kerning + (l.cell > 0 ? l.cell : l.glyph ? l.glyph->advance : 0.0f); }
 
@@ -254,136 +264,110 @@ float DigitCell(Font& font, int px) {
     return widest;
 }
 
-void Measure(VisualLine& line, Font& font, float lineSpacing) {
+void Measure(TextLayoutScratch::Line& line, const std::vector<Letter>& letters, Font& font, float lineSpacing) {
     line.width = 0;
     int largest = line.emptySize;
-    for (const Letter& l : line.letters) {
-        line.width += Advance(l);
-        largest = std::max(largest, l.px);
+    for (std::size_t i = line.first; i < line.last; ++i) {
+        line.width += Advance(letters[i]);
+        largest = std::max(largest, letters[i].px);
     }
     line.ascent = font.Ascent(largest);
     line.descent = font.Descent(largest);
     line.height = font.LineHeight(largest) * lineSpacing;
 }
 
-// Breaks a line wider than maxWidth after its last space that fits (or, for one long word,
-// between letters), dropping the spaces at the break.
-void Wrap(std::vector<Letter> letters, float maxWidth, int size, std::vector<VisualLine>& out) {
+// Breaks the letters [first, last) into lines no wider than maxWidth, after the last space
+// that fits (or, for one long word, between letters), dropping the spaces at each break.
+void Wrap(std::vector<Letter>& letters, std::size_t first, std::size_t last, float maxWidth, int size,
+          std::vector<TextLayoutScratch::Line>& out) {
     while (true) {
         float width = 0;
-        std::size_t fit = 0, lastSpace = std::string::npos;
-        for (; fit < letters.size(); ++fit) {
+        std::size_t fit = first, lastSpace = std::string::npos;
+        for (; fit < last; ++fit) {
             const float next = width + Advance(letters[fit]);
             if (letters[fit].cp == ' ') lastSpace = fit;
-            else if (next > maxWidth && fit > 0) break;
+            else if (next > maxWidth && fit > first) break;
             width = next;
         }
-        if (fit == letters.size()) {
-            out.push_back({std::move(letters), size});
+        if (fit == last) {
+            out.push_back({first, last, size});
             return;
         }
         std::size_t cut = lastSpace != std::string::npos ? lastSpace : fit;
         std::size_t resume = cut;
-        while (resume < letters.size() && letters[resume].cp == ' ') ++resume;
-        while (cut > 0 && letters[cut - 1].cp == ' ') --cut;
-        VisualLine line{std::vector<Letter>(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(cut)), size};
-        out.push_back(std::move(line));
-        letters.erase(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(resume));
-        if (!letters.empty()) letters.front().kerning = 0;
+        while (resume < last && letters[resume].cp == ' ') ++resume;
+        while (cut > first && letters[cut - 1].cp == ' ') --cut;
+        out.push_back({first, cut, size});
+        first = resume;
+        if (first < last) letters[first].kerning = 0;
     }
 }
 
-// The width the glyphs cover, from the left edge of the first to the right edge of the last.
-float InkWidth(const std::vector<PlacedGlyph>& glyphs) {
+// The width the glyphs from `from` on cover, from the left edge of the first to the right
+// edge of the last.
+float InkWidth(const std::vector<PlacedGlyph>& glyphs, std::size_t from) {
     float left = INFINITY, right = -INFINITY;
-    for (const PlacedGlyph& g : glyphs) {
-        left = std::min(left, g.x0);
-        right = std::max(right, g.x1);
+    for (std::size_t i = from; i < glyphs.size(); ++i) {
+        left = std::min(left, glyphs[i].x0);
+        right = std::max(right, glyphs[i].x1);
     }
-    return glyphs.empty() ? 0.0f : right - left;
+    return glyphs.size() <= from ? 0.0f : right - left;
 }
 
 struct Extent {
     float width = 0, height = 0;
 };
 
-Extent InkExtent(const std::vector<PlacedGlyph>& glyphs) {
+// The size the glyphs from `from` on cover.
+Extent InkExtent(const std::vector<PlacedGlyph>& glyphs, std::size_t from) {
     float bottom = INFINITY, top = -INFINITY;
-    for (const PlacedGlyph& g : glyphs) {
-        bottom = std::min(bottom, g.y0);
-        top = std::max(top, g.y1);
+    for (std::size_t i = from; i < glyphs.size(); ++i) {
+        bottom = std::min(bottom, glyphs[i].y0);
+        top = std::max(top, glyphs[i].y1);
     }
-    return {InkWidth(glyphs), glyphs.empty() ? 0.0f : top - bottom};
+    return {InkWidth(glyphs, from), glyphs.size() <= from ? 0.0f : top - bottom};
 }
 
-}  // namespace
-
-std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
-    if (item.grow > 1.0f) {
-        // Larger text grows only where its rectangle has room, leaving a little air at its
-        // edges: a grown layout is kept when it takes no more than that, or no more than the
-        // text at its own size already does.
-        constexpr float kAir = 0.9f;
-        UiDrawItem own = item;
-        own.grow = 1.0f;
-        std::vector<PlacedGlyph> placed = LayoutText(own, font);
-        const Extent base = InkExtent(placed);
-        const float roomX = std::max(item.rect.width * kAir, base.width) + 1.0f;
-        const float roomY = std::max(item.rect.height * kAir, base.height) + 1.0f;
-        UiDrawItem grown = own;
-        for (float f = item.grow; f > 1.0f + 1e-3f; f = 1.0f + (f - 1.0f) * 0.6f) {
-            for (std::size_t i = 0; i < grown.runs.size(); ++i) grown.runs[i].size = std::floor(item.runs[i].size * f);
-            std::vector<PlacedGlyph> tried = LayoutText(grown, font);
-            const Extent e = InkExtent(tried);
-            if (e.width <= roomX && e.height <= roomY) return tried;
-        }
-        return placed;
-    }
-    if (item.shrinkToFit && !item.wrap && item.rect.width > 0) {
-        UiDrawItem plain = item;
-        plain.shrinkToFit = false;
-        std::vector<PlacedGlyph> placed = LayoutText(plain, font);
-        const float width = InkWidth(placed);
-        // Glyphs come in whole pixel sizes, so a first try may still be a pixel too wide.
-        float scale = width > item.rect.width ? item.rect.width / width : 1.0f;
-        for (int attempt = 0; attempt < 4 && InkWidth(placed) > item.rect.width; ++attempt, scale *= 0.95f) {
-            for (std::size_t i = 0; i < plain.runs.size(); ++i) plain.runs[i].size = std::floor(item.runs[i].size * scale);
-            placed = LayoutText(plain, font);
-        }
-        return placed;
-    }
-    std::vector<PlacedGlyph> placed;
-    if (item.runs.empty() || !font.loaded()) return placed;
-    auto sizeOf = [](const TextRun& run) { return std::clamp(static_cast<int>(std::lround(run.size)), 1, 512); };
+// Places the item's glyphs, appended to `placed`, with each run's size scaled (and floored)
+// when `scale` is above 0.
+void Place(const UiDrawItem& item, Font& font, float scale, std::vector<PlacedGlyph>& placed, TextLayoutScratch& scratch) {
+    if (item.runs.empty() || !font.loaded()) return;
+    auto sizeOf = [scale](const TextRun& run) {
+        const float size = scale > 0.0f ? std::floor(run.size * scale) : run.size;
+        return std::clamp(static_cast<int>(std::lround(size)), 1, 512);
+    };
 
     // Letters of each line of the text, then the lines as drawn.
-    std::vector<VisualLine> lines;
+    std::vector<Letter>& letters = scratch.letters;
+    std::vector<TextLayoutScratch::Line>& lines = scratch.lines;
+    letters.clear();
+    lines.clear();
     for (std::size_t i = 0; i < item.runs.size();) {
         const int lineNumber = item.runs[i].line;
-        std::vector<Letter> letters;
+        const std::size_t first = letters.size();
         int size = 0;
         for (; i < item.runs.size() && item.runs[i].line == lineNumber; ++i) {
             const TextRun& run = item.runs[i];
             const int px = sizeOf(run);
             size = std::max(size, px);
-            for (const std::uint32_t cp : DecodeUtf8(run.text)) {
+            for (std::size_t at = 0; at < run.text.size();) {
                 Letter l;
-                l.cp = cp;
+                l.cp = NextCodepoint(run.text, at);
                 l.px = px;
                 l.color = run.color;
-                l.glyph = font.GetGlyph(cp, px);
-                if (item.equalWidthDigits && IsDigit(cp)) l.cell = DigitCell(font, px);
-                const bool kerns = !letters.empty() && letters.back().px == px && l.cell == 0 && letters.back().cell == 0;
-                if (kerns) l.kerning = font.Kerning(letters.back().cp, cp, px);
+                l.glyph = font.GetGlyph(l.cp, px);
+                if (item.equalWidthDigits && IsDigit(l.cp)) l.cell = DigitCell(font, px);
+                const bool kerns = letters.size() > first && letters.back().px == px && l.cell == 0 && letters.back().cell == 0;
+                if (kerns) l.kerning = font.Kerning(letters.back().cp, l.cp, px);
                 letters.push_back(l);
             }
         }
-        if (item.wrap && item.rect.width > 0) Wrap(std::move(letters), item.rect.width, size, lines);
-        else lines.push_back({std::move(letters), size});
+        if (item.wrap && item.rect.width > 0) Wrap(letters, first, letters.size(), item.rect.width, size, lines);
+        else lines.push_back({first, letters.size(), size});
     }
     float blockHeight = 0;
-    for (VisualLine& line : lines) {
-        Measure(line, font, item.lineSpacing);
+    for (TextLayoutScratch::Line& line : lines) {
+        Measure(line, letters, font, item.lineSpacing);
         blockHeight += line.height;
     }
     // The last line ends at its descent rather than with the spacing below it.
@@ -398,14 +382,15 @@ std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
     else if (row == 2) lineTop = r.y + blockHeight;
 
     const float inv = 1.0f / static_cast<float>(font.atlasSize());
-    for (const VisualLine& line : lines) {
+    for (const TextLayoutScratch::Line& line : lines) {
         // Baselines and pens start on whole pixels, and every glyph is placed on one.
         const float baseline = std::round(lineTop - line.ascent);
         float pen = r.x;
         if (column == 1) pen = r.x + (r.width - line.width) * 0.5f;
         else if (column == 2) pen = r.x + r.width - line.width;
         pen = std::round(pen);
-        for (const Letter& l : line.letters) {
+        for (std::size_t i = line.first; i < line.last; ++i) {
+            const Letter& l = letters[i];
             pen += l.kerning;
             const Font::Glyph* g = l.glyph;
             if (!g) continue;
@@ -427,6 +412,47 @@ std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
         }
         lineTop -= line.height;
     }
+}
+
+}  // namespace
+
+void LayoutText(const UiDrawItem& item, Font& font, std::vector<PlacedGlyph>& placed, TextLayoutScratch& scratch) {
+    placed.clear();
+    Place(item, font, 0.0f, placed, scratch);
+    if (item.shrinkToFit && !item.wrap && item.rect.width > 0) {
+        const float width = InkWidth(placed, 0);
+        // Glyphs come in whole pixel sizes, so a first try may still be a pixel too wide.
+        float scale = width > item.rect.width ? item.rect.width / width : 1.0f;
+        for (int attempt = 0; attempt < 4 && InkWidth(placed, 0) > item.rect.width; ++attempt, scale *= 0.95f) {
+            placed.clear();
+            Place(item, font, scale, placed, scratch);
+        }
+    }
+    if (item.grow <= 1.0f) return;
+    // Larger text grows only where its rectangle has room, leaving a little air at its edges:
+    // a grown layout is kept when it takes no more than that, or no more than the text at its
+    // own size already does. Each try is laid after the text at its own size, the fallback.
+    constexpr float kAir = 0.9f;
+    const Extent base = InkExtent(placed, 0);
+    const float roomX = std::max(item.rect.width * kAir, base.width) + 1.0f;
+    const float roomY = std::max(item.rect.height * kAir, base.height) + 1.0f;
+    const std::size_t own = placed.size();
+    for (float f = item.grow; f > 1.0f + 1e-3f; f = 1.0f + (f - 1.0f) * 0.6f) {
+        placed.resize(own);
+        Place(item, font, f, placed, scratch);
+        const Extent e = InkExtent(placed, own);
+        if (e.width <= roomX && e.height <= roomY) {
+            placed.erase(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(own));
+            return;
+        }
+    }
+    placed.resize(own);
+}
+
+std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font) {
+    std::vector<PlacedGlyph> placed;
+    TextLayoutScratch scratch;
+    LayoutText(item, font, placed, scratch);
     return placed;
 }
 

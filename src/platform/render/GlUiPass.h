@@ -18,7 +18,23 @@ struct PlacedGlyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas: v0 at the top of the glyph
     Color color;
 };
+// What laying text out needs besides its result, kept between items so that laying out the
+// same labels every frame allocates nothing.
+struct TextLayoutScratch {
+    struct Letter;
+    struct Line {
+        std::size_t first = 0, last = 0;  // letters of the line
+        int emptySize = 0;                // its run's size, when it has no letters
+        float width = 0, ascent = 0, descent = 0, height = 0;
+    };
+    TextLayoutScratch();
+    ~TextLayoutScratch();
+    std::vector<Letter> letters;
+    std::vector<Line> lines;
+};
+
 // Lays the runs of a text item out in its rectangle, line by line, by its alignment.
+void LayoutText(const UiDrawItem& item, Font& font, std::vector<PlacedGlyph>& placed, TextLayoutScratch& scratch);
 std::vector<PlacedGlyph> LayoutText(const UiDrawItem& item, Font& font);
 
 class UiPass {
@@ -58,6 +74,9 @@ private:
     UiRect clip_;
     glm::ivec2 screen_{0};
     Font* font_ = nullptr;
+    GLsizeiptr bufferBytes_ = 0;
+    std::vector<PlacedGlyph> glyphs_;  // of the text item being drawn
+    TextLayoutScratch layout_;
 };
 
 }  // namespace tw::gl

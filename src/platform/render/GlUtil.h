@@ -59,9 +59,11 @@ struct Target {
     GLuint color = 0;        // texture (single-sampled) or renderbuffer (multisampled)
     GLuint depth = 0;        // renderbuffer
     int width = 0, height = 0, samples = 0;
+    bool hasDepth = true;
 
-    // (Re)creates the target at this size; false when the driver refuses it.
-    bool Resize(int w, int h, int sampleCount);
+    // (Re)creates the target at this size; false when the driver refuses it. A target only
+    // ever copied or drawn flat into needs no depth buffer.
+    bool Resize(int w, int h, int sampleCount, bool withDepth = true);
     void Release();
 };
 
