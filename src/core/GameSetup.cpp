@@ -43,6 +43,7 @@
 #include "ui/LeaderboardPanel.h"
 #include "ui/ButtonSoundComponent.h"
 #include "ui/ChampionPanel.h"
+#include "ui/ChampionRowControl.h"
 #include "ui/ChampionPreview.h"
 #include "ui/ObtainPanel.h"
 #include "ui/GameOverPanel.h"
@@ -118,6 +119,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPreview>("ChampionPreview");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
+    RegisterComponentType<ChampionRowControl>("ChampionRowControl");
     RegisterComponentType<GotchaPanel>("GotchaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");
     RegisterComponentType<SettingPanel>("SettingPanel");
@@ -138,7 +140,7 @@ ScriptWords GameScriptWords() {
                         "path",    "tombstones", "wallet",   "stats",    "owned",     "achievements", "prefs",
                         "texts",   "active", "hearts",       "triggers", "sounds",    "log",     "adverts",
                         "service", "files",  "shares",       "urls",     "rects",     "view",     "autoplay",
-                        "counts",
+                        "counts", "focus",
                         // The menus' own state, from the panels that provide it.
                         "championPanel", "obtainPanel", "gotchaPanel"};
     words.playScene = kPlayScene;
