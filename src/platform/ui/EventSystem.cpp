@@ -224,13 +224,21 @@ std::vector<EventSystem::FocusCandidate> EventSystem::FocusCandidates(glm::vec2 
     return {};
 }
 
-// Where the focus goes on a screen it is not on yet: where it last was there, else the main action.
+// Where the focus goes on a screen it is not on yet: where it last was there (or the widget
+// nearest to that place), else the main action.
 GameObject* EventSystem::Landing(const std::vector<FocusCandidate>& candidates) const {
     if (candidates.empty()) return nullptr;
-    for (const auto& [canvas, object] : remembered_)
-        if (canvas.Get() == candidates.front().canvas)
-            for (const FocusCandidate& c : candidates)
-                if (c.object == object.Get()) return c.object;
+    const auto centre = [](const UiRect& r) { return glm::vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f); };
+    for (const Remembered& r : remembered_) {
+        if (r.canvas.Get() != candidates.front().canvas) continue;
+        const FocusCandidate* nearest = nullptr;
+        for (const FocusCandidate& c : candidates) {
+            if (c.object == r.object.Get()) return c.object;
+            if (!nearest || glm::length(centre(c.rect) - centre(r.rect)) < glm::length(centre(nearest->rect) - centre(r.rect)))
+                nearest = &c;
+        }
+        return nearest->object;
+    }
     std::vector<UiRect> rects;
     for (const FocusCandidate& c : candidates) rects.push_back(c.rect);
     return candidates[*FirstFocus(rects)].object;
@@ -288,13 +296,8 @@ void EventSystem::SetFocus(GameObject* object) {
 }
 
 void EventSystem::Remember(const FocusCandidate& at) {
-    for (auto& [canvas, object] : remembered_)
-        if (canvas.Get() == at.canvas) {
-            object = at.object;
-            return;
-        }
-    std::erase_if(remembered_, [](const auto& entry) { return !entry.first; });
-    remembered_.emplace_back(at.canvas, at.object);
+    std::erase_if(remembered_, [&](const Remembered& r) { return !r.canvas || r.canvas.Get() == at.canvas; });
+    remembered_.push_back({at.canvas, at.object, at.rect});
 }
 
 // The press ends when its key comes up: a button clicks (if it still can), a field starts editing.

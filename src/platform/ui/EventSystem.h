@@ -19,7 +19,8 @@
 // it to the neighbour on the screen in that direction (see Navigation.h); Enter, Space or A
 // press it as a click does: the button squashes while the key is down and clicks when it
 // comes up (a field starts editing). The first key only shows where the focus is. A canvas
-// remembers its focus, so closing a screen returns it where it was. A pointer press hides
+// remembers its focus, so closing a screen returns it where it was (or to the nearest widget
+// when that one has gone). A pointer press hides
 // it; it stands aside while a field is being edited, while a widget holds the keys, and while
 // the game says the keys are not the menus' (during a run), when it is also hidden.
 #include <functional>
@@ -114,7 +115,12 @@ private:
     bool shown_ = false;
     bool hiddenByGame_ = false;
     Ref<Component> keyHolder_;
-    std::vector<std::pair<Ref<Canvas>, Ref<GameObject>>> remembered_;
+    struct Remembered {
+        Ref<Canvas> canvas;
+        Ref<GameObject> object;
+        UiRect rect;  // where it was, for when it has gone
+    };
+    std::vector<Remembered> remembered_;
     KeyPress keyPress_;
 };
 

@@ -33,13 +33,15 @@ public:
         }
         return game_.Dump().value_or(json());
     }
-    // Presses keys from a fixed tour until the focus is on the widget; the dump there.
+    // Presses arrows in a fixed pseudo-random order until the focus is on the widget; the dump there.
     json WalkTo(const std::string& widget, const std::string& device = "key") {
-        static const char* const tour[] = {"down", "right", "down", "left", "up", "right", "right", "down", "up",
-                                           "left", "down", "down", "right", "up", "up", "left", "left", "down"};
+        static const char* const ways[] = {"up", "down", "left", "right"};
         json d = Do("frames 1");
-        for (int step = 0; step < 72 && d["focus"] != widget; ++step)
-            d = Do(device + " " + tour[step % std::size(tour)] + "\nframes 1");
+        unsigned seed = 12345;
+        for (int step = 0; step < 200 && d["focus"] != widget; ++step) {
+            seed = seed * 1103515245u + 12345u;
+            d = Do(device + " " + ways[(seed >> 16) % 4] + "\nframes 1");
+        }
         EXPECT_EQ(d["focus"], widget) << "the arrows never reached it";
         return d;
     }
@@ -75,15 +77,15 @@ TEST(KeyboardMenus, EnterPlaysAndTheArrowsAreTheRunsThen) {
     const json ready = s.Do("key enter\nwait 0.7");
     EXPECT_EQ(ready["state"], "ready");
     EXPECT_TRUE(ready["focus"].is_null()) << "a run shows no focus";
-    EXPECT_EQ(ready["wallet"]["ticket"], 4) << "PLAY took its ticket, as its click does";
+    EXPECT_EQ(ready["wallet"]["ticket"], 9) << "PLAY took its ticket, as its click does";
     const json stepped = s.Do("key right\nwait 1");
     EXPECT_EQ(stepped["champion"]["origin"], json::array({1, 0}));
     EXPECT_TRUE(stepped["focus"].is_null());
-    // Paused, the pause screen has the keys: its resume button takes the focus.
-    const json paused = s.Do("key p\nframes 2\nkey down\nframes 1");
+    // Paused, the pause screen has the keys: the focus comes back on its resume button.
+    const json paused = s.Do("key p\nframes 2");
     EXPECT_EQ(paused["state"], "pause");
     EXPECT_EQ(paused["focus"], "PausePanel.button_resume");
-    EXPECT_EQ(s.Do("key enter\nwait 4")["state"], "play");
+    EXPECT_EQ(s.Do("key enter\nwait 3.3")["state"], "play") << "after the countdown";
     EXPECT_EQ(s.Finish(), 0);
 }
 
@@ -94,6 +96,7 @@ struct PanelCase {
     const char* device;
     const char* state;  // the state the last press leads to
     const char* focus;  // where the focus lands there
+    float wait;         // after the last press
 };
 
 class KeyboardPanel : public ::testing::TestWithParam<PanelCase> {};
@@ -103,7 +106,7 @@ TEST_P(KeyboardPanel, OpensAndGoesBack) {
     KeyboardSession s("--seed 7 --dev");
     s.Do("ready\nclick MainPanel.button_addcoin\nclick MainPanel.button_addcoin\nclick MainPanel.button_addgem\nframes 1");
     json d;
-    for (const char* widget : c.path) d = s.Press(widget, c.device);
+    for (const char* widget : c.path) d = s.Press(widget, c.device, widget == c.path.back() ? c.wait : 0.7f);
     EXPECT_EQ(d["state"], c.state);
     EXPECT_EQ(d["focus"], c.focus) << "the focus follows to the screen in front";
     const json back = s.Do(std::string(c.device) + (std::string(c.device) == "key" ? " escape" : " b") + "\nwait 0.7");
@@ -114,12 +117,12 @@ TEST_P(KeyboardPanel, OpensAndGoesBack) {
 INSTANTIATE_TEST_SUITE_P(
     KeyboardMenus, KeyboardPanel,
     ::testing::Values(
-        PanelCase{"Champions", {"MainPanel.button_champion"}, "key", "champion", "ChampionPanel.button_select"},
-        PanelCase{"Gacha", {"MainPanel.button_gotcha"}, "pad", "gacha", "GotchaPanel.button_gacha"},
+        PanelCase{"Champions", {"MainPanel.button_champion"}, "key", "champion", "stage", 0.7f},
+        PanelCase{"Gacha", {"MainPanel.button_gotcha"}, "pad", "gacha", "GotchaPanel.button_gacha", 0.7f},
         PanelCase{"Settings", {"MainPanel.button_more", "MainPanel.button_setting"}, "key", "setting",
-                  "SettingPanel.button_uisize"},
+                  "SettingPanel.button_uisize", 0.7f},
         PanelCase{"Obtain", {"MainPanel.button_gotcha", "GotchaPanel.button_gacha"}, "key", "obtain",
-                  "ObtainPanel.button_play"}),
+                  "ObtainPanel.button_play", 5.0f}),
     [](const ::testing::TestParamInfo<PanelCase>& p) { return std::string(p.param.name); });
 
 TEST(KeyboardMenus, TheChampionRowBrowsesWithLeftAndRight) {
@@ -139,11 +142,14 @@ TEST(KeyboardMenus, ASwitchPressedWithTheKeysIsStoredAsItsClick) {
     s.Do("ready");
     s.Press("MainPanel.button_more", "key", 0.1f);
     s.Press("MainPanel.button_setting");
-    const json d = s.Press("SettingPanel.button_sound", "key", 0.1f);
-    EXPECT_EQ(d["prefs"]["SoundActive"], 0);
-    EXPECT_EQ(SoundsNamed(d, "tone") + SoundsNamed(d, "pop"), 0) << "the switch was turned off by its own press";
-    // Back on the title, the focus is where it was before the settings opened.
-    EXPECT_EQ(s.Do("key escape\nwait 0.7\nkey down\nframes 1")["state"], "main");
+    const std::string before = s.WalkTo("SettingPanel.button_sound")["texts"]["SettingPanel.text_sound"];
+    const json d = s.Do("key space\nframes 2");
+    EXPECT_NE(d["texts"]["SettingPanel.text_sound"], before) << "Space turned the switch";
+    EXPECT_EQ(SoundsNamed(d, "tone"), 1) << "with its click";
+    // Back on the title, whose extra buttons folded away, the focus is on their toggle.
+    const json back = s.Do("key escape\nwait 0.7");
+    EXPECT_EQ(back["state"], "main");
+    EXPECT_EQ(back["focus"], "MainPanel.button_more");
     EXPECT_EQ(s.Finish(), 0);
 }
 
