@@ -78,6 +78,14 @@ bool ControlBindings::Pressed(const Input& input, ControlAction action) const {
     return false;
 }
 
+void ControlBindings::Use(Input& input, ControlAction action) const {
+    const ControlBinding& b = (*this)[action];
+    input.UseKeyDown(b.key);
+    input.UsePadButtonDown(b.pad);
+    for (PadButton companion : {PadButton::leftShoulder, PadButton::rightShoulder, PadButton::back})
+        if (CompanionOf(companion) == action) input.UsePadButtonDown(companion);
+}
+
 std::optional<std::string> ControlBindings::BindKey(ControlAction action, Key key) {
     if (auto kept = KeptKey(key)) return kept;
     for (ControlAction other : kControlActions)

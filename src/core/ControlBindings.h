@@ -34,6 +34,8 @@ struct ControlBindings {
     const ControlBinding& operator[](ControlAction a) const { return of[static_cast<std::size_t>(a)]; }
     // The action went down this frame, by its key, its pad button or its fixed companion.
     bool Pressed(const Input& input, ControlAction action) const;
+    // Takes this frame's press of the action, so nothing after sees it.
+    void Use(Input& input, ControlAction action) const;
 
     // Rebinding: none when done (and stored), else the message that says why not.
     std::optional<std::string> BindKey(ControlAction action, Key key);

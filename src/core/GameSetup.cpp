@@ -45,6 +45,7 @@
 #include "ui/LeaderboardPanel.h"
 #include "ui/ButtonSoundComponent.h"
 #include "ui/ChampionPanel.h"
+#include "ui/ChampionRowControl.h"
 #include "ui/ChampionPreview.h"
 #include "ui/ObtainPanel.h"
 #include "ui/GameOverPanel.h"
@@ -123,6 +124,7 @@ void RegisterGameComponentTypes() {
     RegisterComponentType<ButtonSoundComponent>("ButtonSoundComponent");
     RegisterComponentType<ChampionPreview>("ChampionPreview");
     RegisterComponentType<ChampionPanel>("ChampionPanel");
+    RegisterComponentType<ChampionRowControl>("ChampionRowControl");
     RegisterComponentType<GotchaPanel>("GotchaPanel");
     RegisterComponentType<ObtainPanel>("ObtainPanel");
     RegisterComponentType<SettingPanel>("SettingPanel");
@@ -143,7 +145,7 @@ ScriptWords GameScriptWords() {
                         "path",    "tombstones", "wallet",   "stats",    "owned",     "achievements", "prefs",
                         "texts",   "active", "hearts",       "triggers", "sounds",    "log",     "adverts",
                         "service", "files",  "shares",       "urls",     "rects",     "view",     "autoplay",
-                        "counts",
+                        "counts", "focus",
                         // The menus' own state, from the panels that provide it.
                         "championPanel", "obtainPanel", "gotchaPanel",
                         // The accessibility settings in force.

@@ -2,6 +2,7 @@
 
 #include "data/GameManager.h"
 #include "platform/app/App.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/PausePanel.h"
 
 namespace tw {
@@ -10,6 +11,22 @@ void InputManager::Awake() {
     lastInput = PlayerInput::none;
     if (GameManager* gm = GameManager::Instance()) isRightHander = gm->GetControlHand();
     bindings = ControlBindings::Load();
+    EventSystem::Ensure().keysElsewhere = [self = Ref<InputManager>(this)] { return self && self->RunHasKeys(); };
+}
+
+bool InputManager::RunHasKeys() {
+    PlayManager* pm = pm_.get();
+    if (!pm || App::Current().adverts().IsShowing()) return false;
+    return pm->playSceneState == PlaySceneState::ready || pm->playSceneState == PlaySceneState::play;
+}
+
+bool InputManager::TakeBackPress() {
+    PlayManager* pm = PlayManager::Find();
+    const ControlBindings bindings = pm && pm->inputManager ? pm->inputManager->bindings : ControlBindings::Defaults();
+    Input& input = App::Current().input();
+    if (!bindings.Pressed(input, ControlAction::back)) return false;
+    bindings.Use(input, ControlAction::back);
+    return true;
 }
 
 void InputManager::Update() {

@@ -23,6 +23,11 @@ public:
     void VisitFields(FieldVisitor& v) override;
     // The device back key this frame (Escape, the phone's back key, by default; B or Back on a pad).
     bool BackPressed(const Input& input) const { return bindings.Pressed(input, ControlAction::back); }
+    // For screens laid over everything (the game service's, an advert): takes this frame's
+    // back press, by the player's bindings, so the run controller does not act on it too.
+    static bool TakeBackPress();
+    // During a run the arrows and the pad are the run's, not the menus' (an advert over it aside).
+    bool RunHasKeys();
 
 private:
     void TogglePause(PlayManager& pm);

@@ -269,6 +269,16 @@ void ChampionPanel::Release() {
     OnChampionIndexChange(index, true);
 }
 
+void ChampionPanel::Browse(int steps) {
+    if (champions.empty() || isMouseDown) return;
+    const int index = std::clamp(currentChampionIndex + steps, 0, static_cast<int>(champions.size()) - 1);
+    if (index == currentChampionIndex) return;
+    currentChampionIndex = index;
+    cameraPosition = static_cast<float>(index);
+    AnimateChampionCamera({cameraPosition, 0.0f, kRowZ}, 0.15f);
+    OnChampionIndexChange(index, true);
+}
+
 void ChampionPanel::AnimateChampionCamera(glm::vec3 targetCameraPosition, float duration) {
     StopSequence(animateChampionCamera);
     animateChampionCamera = StartSequence(AnimateChampionCameraHelper(targetCameraPosition, duration));

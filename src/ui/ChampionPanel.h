@@ -90,6 +90,8 @@ public:
     void MakeChampions();
     void OnChampionIndexChange(int championIndex, bool withSound);
     void AnimateChampionCamera(glm::vec3 targetCameraPosition, float duration);
+    // Moves the row by steps champions (negative: to the left), stopping at its ends.
+    void Browse(int steps);
 
     // The row slot a camera x position shows: clamped to the row, halves to the even slot.
     static int SlotAt(float cameraX, int count);

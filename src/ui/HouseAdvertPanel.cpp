@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/InputManager.h"
 #include "data/GameManager.h"
 #include "data/RepositoryManager.h"
 #include "path/PrefabManager.h"
@@ -121,7 +122,7 @@ void HouseAdvertPanel::Skip() {
 // The stage's champion turns slowly, and the overlay takes the back key while it shows.
 void HouseAdvertPanel::Update() {
     if (!isShowing) return;
-    App::Current().input().UseKeyDown(Key::escape);
+    InputManager::TakeBackPress();
     if (stage_model && stage && stage->activeSelf())
         stage_model->transform().localRotation =
             stage_model->transform().localRotation * Euler({0.0f, stageTurnSpeed * Time::unscaledDeltaTime(), 0.0f});

@@ -1,5 +1,7 @@
 #include "ui/ServiceScreen.h"
 
+#include "core/InputManager.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/ui/Button.h"
@@ -25,10 +27,7 @@ void ServiceScreen::Close() {
 
 // The back key closes the screen and goes no further.
 void ServiceScreen::Update() {
-    Input& input = App::Current().input();
-    if (!isOpen || !input.GetKeyDown(Key::escape)) return;
-    input.UseKeyDown(Key::escape);
-    Close();
+    if (isOpen && InputManager::TakeBackPress()) Close();
 }
 
 void ServiceScreen::SetMessage(const std::string& message) {

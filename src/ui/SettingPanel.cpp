@@ -13,6 +13,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -158,6 +159,7 @@ void SettingPanel::OnCreditButtonClick() { ShowPage(SettingPanelStatus::credit);
 void SettingPanel::ShowPage(SettingPanelStatus page) {
     settingPanelStatus = page;
     capture_.reset();
+    ShowBindings();
     if (panel_root) panel_root->SetActive(page == SettingPanelStatus::root);
     if (panel_credit) panel_credit->SetActive(page == SettingPanelStatus::credit);
     if (panel_controls) panel_controls->SetActive(page == SettingPanelStatus::controls);
@@ -238,6 +240,8 @@ void SettingPanel::OnBindButtonClick(int row, bool pad) {
         return;
     }
     capture_ = Capture{action, pad};
+    ShowBindings();
+    HoldKeysWhileWaiting();
     const auto& texts = pad ? text_bind_pad : text_bind_key;
     if (static_cast<std::size_t>(row) < texts.size()) SetText(texts[static_cast<std::size_t>(row)], "...");
     SetText(text_controls_message, std::string(pad ? "Press a pad button for " : "Press a key for ") +
@@ -245,6 +249,7 @@ void SettingPanel::OnBindButtonClick(int row, bool pad) {
 }
 
 void SettingPanel::Update() {
+    HoldKeysWhileWaiting();
     if (!capture_) return;
     const Input& input = App::Current().input();
     const Capture capture = *capture_;
@@ -261,6 +266,7 @@ void SettingPanel::Update() {
 
 void SettingPanel::Bound(const std::optional<std::string>& refusal, ControlAction action) {
     capture_.reset();
+    HoldKeysWhileWaiting();
     captureEndedFrame_ = Time::frameCount();
     if (refusal) Log("SettingPanel: " + *refusal);
     SetText(text_controls_message,
@@ -276,12 +282,27 @@ void SettingPanel::OnControlsResetClick() {
     ShowBindings();
 }
 
-// Shows the bindings and hands them to the run's input at once.
+void SettingPanel::HoldKeysWhileWaiting() {
+    EventSystem* events = EventSystem::Instance();
+    if (!events) return;
+    if (capture_ && isActiveAndEnabled())
+        events->HoldKeys(this);
+    else
+        events->ReleaseKeys(this);
+}
+
+void SettingPanel::OnDisable() {
+    if (EventSystem* events = EventSystem::Instance()) events->ReleaseKeys(this);
+}
+
+// Shows the bindings (and the row that waits) and hands them to the run's input at once.
 void SettingPanel::ShowBindings() {
     for (std::size_t i = 0; i < kControlActions.size(); ++i) {
         const ControlBinding& b = bindings_[kControlActions[i]];
         if (i < text_bind_key.size()) SetText(text_bind_key[i], KeyLabel(b.key));
         if (i < text_bind_pad.size()) SetText(text_bind_pad[i], PadLabel(b.pad));
+        const bool waiting = capture_ && capture_->action == kControlActions[i];
+        if (Image* row = At(image_bind_row, i)) row->color = waiting ? color_bind_waiting : color_bind_idle;
     }
     PlayManager* pm = pm_.get();
     if (pm && pm->inputManager) pm->inputManager->bindings = bindings_;
@@ -523,6 +544,9 @@ void SettingPanel::VisitFields(FieldVisitor& v) {
     v.List("text_bind_key", text_bind_key);
     v.List("button_bind_pad", button_bind_pad);
     v.List("text_bind_pad", text_bind_pad);
+    v.List("image_bind_row", image_bind_row);
+    v.Field("color_bind_waiting", color_bind_waiting);
+    v.Field("color_bind_idle", color_bind_idle);
     v.Field("text_controls_message", text_controls_message);
     v.Field("button_controls_reset", button_controls_reset);
     v.Field("button_access", button_access);

@@ -113,6 +113,9 @@ public:
     std::vector<Ref<Text>> text_bind_key;
     std::vector<Ref<Button>> button_bind_pad;
     std::vector<Ref<Text>> text_bind_pad;
+    std::vector<Ref<Image>> image_bind_row;  // lights up while its row waits for a press
+    Color color_bind_waiting{1.0f, 0.776f, 0.0f, 0.35f};
+    Color color_bind_idle{0.0f, 0.0f, 0.0f, 0.0f};
     Ref<Text> text_controls_message;
     Ref<Button> button_controls_reset;
 
@@ -161,9 +164,12 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // While a rebinding waits, the keys are its own: the menu focus neither moves nor presses.
+    void HoldKeysWhileWaiting();
     struct Capture {
         ControlAction action;
         bool pad;

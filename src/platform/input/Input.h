@@ -34,6 +34,7 @@ public:
     bool GetKey(Key key) const { return keysHeld_.count(key) != 0; }
     // A screen over the game takes this frame's press, so nothing under it sees the key.
     void UseKeyDown(Key key) { keysDown_.erase(key); }
+    void UsePadButtonDown(PadButton button) { padDown_.erase(button); }
     bool PointerPressed() const { return pointerPressed_; }    // went down this frame
     bool PointerReleased() const { return pointerReleased_; }  // went up this frame
     bool PointerHeld() const { return pointerHeld_; }

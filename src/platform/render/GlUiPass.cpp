@@ -55,8 +55,15 @@ void main() {
         fragColor = vec4(vColor.rgb, vColor.a * coverage);
     } else if (vShape.z < 1.5) {
         fragColor = texture(uTexture, vUv) * vColor;
-    } else {
+    } else if (vShape.z < 2.5) {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
+    } else {
+        // A ring vShape.y wide inside the rounded box's edge, one pixel of smoothing each side.
+        float r = min(vShape.x, min(vLocal.z, vLocal.w));
+        float d = RoundedBox(vLocal.xy, vLocal.zw, r);
+        float halfWidth = vShape.y * 0.5;
+        float coverage = clamp(0.5 - (abs(d + halfWidth) - halfWidth), 0.0, 1.0);
+        fragColor = vec4(vColor.rgb, vColor.a * coverage);
     }
 }
 )";
@@ -91,7 +98,7 @@ void UiPass::Push(float x, float y, float u, float v, const Color& c, float lx, 
     vertices_.push_back({x, y, u, v, c.r, c.g, c.b, c.a, lx, ly, hx, hy, radius, softness, static_cast<float>(mode)});
 }
 
-void UiPass::Shape(const UiRect& rect, const Color& color, float radius, float softness) {
+void UiPass::Shape(const UiRect& rect, const Color& color, float radius, float softness, Mode mode) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0.0f) return;
     // The quad reaches past the shape by the softness so a blurred edge is not cut off.
     const float grow = softness + 1.0f;
@@ -103,7 +110,7 @@ void UiPass::Shape(const UiRect& rect, const Color& color, float radius, float s
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
         Push(corners[i][0], corners[i][1], 0, 0, color, corners[i][0] - cx, corners[i][1] - cy, hx, hy, radius, softness,
-             kShape);
+             mode);
 }
 
 void UiPass::Sprite(const UiRect& rect, const Color& color, GLuint texture) {
@@ -186,6 +193,16 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
 
     for (const UiDrawItem& item : list.items) {
         Clip(item.clip);
+        if (item.kind == UiDrawKind::ring) {
+            if (item.shadow) {
+                UiRect s = item.rect;
+                s.x += item.shadowOffset.x;
+                s.y += item.shadowOffset.y;
+                Shape(s, item.shadowColor, item.cornerRadius, item.ringWidth + 2.0f, kRing);
+            }
+            Shape(item.rect, item.color, item.cornerRadius, item.ringWidth, kRing);
+            continue;
+        }
         if (item.shadow && (item.kind == UiDrawKind::rounded || item.kind == UiDrawKind::solid)) {
             UiRect s = item.rect;
             s.x += item.shadowOffset.x;
@@ -199,6 +216,7 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
         switch (item.kind) {
             case UiDrawKind::solid: Shape(item.rect, item.color, 0.0f, 0.0f); break;
             case UiDrawKind::rounded: Shape(item.rect, item.color, item.cornerRadius, 0.0f); break;
+            case UiDrawKind::ring: break;  // drawn above
             case UiDrawKind::sprite: {
                 GLuint texture = 0;
                 if (Target* rt = textures.FindRenderTexture(item.sprite)) texture = rt->color;

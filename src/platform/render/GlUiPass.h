@@ -50,14 +50,14 @@ public:
     void Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer, Textures& textures);
 
 private:
-    enum Mode { kShape = 0, kSprite = 1, kGlyph = 2 };
+    enum Mode { kShape = 0, kSprite = 1, kGlyph = 2, kRing = 3 };
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
         float localX, localY, halfX, halfY;  // shapes: pixel offset from the centre and half size
         float radius, softness, mode;
     };
-    void Shape(const UiRect& rect, const Color& color, float radius, float softness);
+    void Shape(const UiRect& rect, const Color& color, float radius, float softness, Mode mode = kShape);
     void Sprite(const UiRect& rect, const Color& color, GLuint texture);
     void Glyphs(const std::vector<PlacedGlyph>& glyphs, glm::vec2 offset, const Color* overrideColor);
     void Use(GLuint texture);

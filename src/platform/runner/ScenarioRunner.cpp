@@ -414,6 +414,8 @@ std::string ScenarioRunner::DumpJson() {
             value = ActiveWidgetsJson(app_);
         } else if (name == "rects") {
             value = WidgetRectsJson(app_);
+        } else if (name == "focus") {
+            value = FocusedWidgetJson(app_);
         } else if (name == "view") {
             value = ViewJson(app_);
         } else {

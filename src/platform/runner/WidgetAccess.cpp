@@ -11,6 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/app/App.h"
 #include "platform/runner/WidgetControls.h"
+#include "platform/ui/EventSystem.h"
 
 namespace tw {
 
@@ -207,6 +208,22 @@ private:
 };
 
 }  // namespace
+
+std::string FocusedWidgetJson(App& app) {
+    const EventSystem* events = EventSystem::Instance();
+    const GameObject* focused = events ? events->focusedObject() : nullptr;
+    if (!focused) return "null";
+    std::string name;
+    ForEachComponent(app, [&](Component& c) {
+        if (!name.empty()) return;
+        for (const WidgetField& f : WidgetFieldsOf(c))
+            if (ObjectOf(f.target) == focused) {
+                name = c.TypeName() + "." + f.name;
+                return;
+            }
+    });
+    return JsonText(json(name.empty() ? focused->name : name));
+}
 
 void SetTriggerRecorder(App& app, std::function<void(const std::string&)> recorder) {
     if (!recorder) {

@@ -37,6 +37,9 @@ std::string ActiveWidgetsJson(App& app);
 // The dump's "rects": where each active widget under a canvas lies on the screen, by
 // Class.field, as [x, y, width, height] in whole pixels from the bottom left.
 std::string WidgetRectsJson(App& app);
+// The dump's "focus": the Class.field of the widget the keyboard or pad focus shows on (its
+// object's name when no field holds it), null while none shows.
+std::string FocusedWidgetJson(App& app);
 
 // Receives "Class.field:trigger" for every animation trigger the app's animators set while
 // installed; null removes it.

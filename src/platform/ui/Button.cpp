@@ -28,11 +28,25 @@ void Button::Release() {
     pressed_ = false;
 }
 
-void Button::OnDisable() { Release(); }
+// Both looks are factors on the scale, so a press during the focus (or the focus leaving
+// during a press) springs back to the right size.
+void Button::SetFocused(bool focused) {
+    if (focused == focused_ || focusScale <= 0.0f) return;
+    focused_ = focused;
+    const float factor = focused ? focusScale : 1.0f / focusScale;
+    transform().localScale *= factor;
+    if (pressed_) restScale_ *= factor;
+}
+
+void Button::OnDisable() {
+    Release();
+    SetFocused(false);
+}
 
 void Button::VisitFields(FieldVisitor& v) {
     VisitSelectableFields(v);
     v.Field("pressScale", pressScale);
+    v.Field("focusScale", focusScale);
 }
 
 }  // namespace tw

@@ -1,7 +1,8 @@
 #pragma once
 // A push button. The event system calls onPointerDown when the pointer goes down on it and
 // onClick when the pointer comes up over it again, only while it is interactable. While
-// held it is squashed to pressScale and springs back on release.
+// held it is squashed to pressScale and springs back on release; while it has the keyboard or
+// pad focus it stands focusScale larger.
 #include <glm/vec3.hpp>
 
 #include "platform/ui/Selectable.h"
@@ -14,6 +15,7 @@ public:
     UiEvent<> onClick;
     UiEvent<> onPointerDown;
     float pressScale = 0.95f;
+    float focusScale = 1.06f;
 
     // Clicks as the player would: runs onClick and returns true when CanPress(), else does
     // nothing and returns false. For game code and the scenario runner.
@@ -25,6 +27,8 @@ public:
     void PointerDown();
     void PointerUp();
     void InvokeClick() { onClick.Invoke(); }
+    void SetFocused(bool focused);
+    bool isFocused() const { return focused_; }
 
     void OnDisable() override;
     void VisitFields(FieldVisitor& v) override;
@@ -33,6 +37,7 @@ private:
     void Release();
 
     bool pressed_ = false;
+    bool focused_ = false;
     glm::vec3 restScale_{1.0f};
 };
 

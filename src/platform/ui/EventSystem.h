@@ -12,14 +12,34 @@
 //     scroll view drags its content and cancels the press;
 //   - up: the button springs back; if the pointer is still over the widget it went down on,
 //     the button runs onClick and handlers get OnPointerClick.
+//
+// It also keeps the keyboard and pad focus: once an arrow, the d-pad, Enter, Space or the
+// pad's A is pressed, one widget the pointer could press now (on the frontmost canvas that
+// has any, not covered by another) shows a ring and stands a little larger. The arrows move
+// it to the neighbour on the screen in that direction (see Navigation.h); Enter, Space or A
+// press it as a click does: the button squashes while the key is down and clicks when it
+// comes up (a field starts editing). The first key only shows where the focus is. A canvas
+// remembers its focus, so closing a screen returns it where it was (or to the nearest widget
+// when that one has gone). A pointer press hides
+// it; it stands aside while a field is being edited, while a widget holds the keys, and while
+// the game says the keys are not the menus' (during a run), when it is also hidden.
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <glm/vec2.hpp>
 
+#include "platform/input/Input.h"
+#include "platform/scene/Color.h"
+
 #include "platform/app/Singleton.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiEvent.h"
 
 namespace tw {
 
 class Button;
+class Canvas;
 class InputField;
 class ScrollRect;
 class Slider;
@@ -44,9 +64,40 @@ public:
     // Gives the focus to a field (null: to none), ending the editing of the one before.
     void Focus(InputField* field);
 
+    // --- the keyboard and pad focus ---
+    Color focusColor{1.0f, 0.776f, 0.0f, 1.0f};  // the gold of the texts
+    float focusWidth = 8.0f;                     // the ring, canvas units
+    float focusGap = 6.0f;                       // between the widget and its ring
+    // True while the keys belong to something other than the menus; set by the game.
+    std::function<bool()> keysElsewhere;
+    // The focused widget while the focus shows; null otherwise.
+    GameObject* focusedObject() const { return shown_ && !hiddenByGame_ ? focus_.Get() : nullptr; }
+    // A widget that reads raw keys for a while (a control being rebound) keeps the focus
+    // from moving or pressing until it lets go (or is gone).
+    void HoldKeys(Component* holder) { keyHolder_ = holder; }
+    void ReleaseKeys(const Component* holder);
+
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    struct FocusCandidate {
+        GameObject* object;
+        UiRect rect;
+        Canvas* canvas;
+    };
+    struct KeyPress {
+        Ref<GameObject> object;
+        std::optional<Key> key;
+        std::optional<PadButton> pad;
+    };
+    void UpdateFocus(const Input& input, glm::vec2 screen);
+    static std::vector<FocusCandidate> FocusCandidates(glm::vec2 screen);
+    GameObject* Landing(const std::vector<FocusCandidate>& candidates) const;
+    void SetFocus(GameObject* object);
+    void Remember(const FocusCandidate& at);
+    void FinishKeyPress(const Input& input);
+    void CancelKeyPress();
+
     void PointerDown(glm::vec2 position, glm::vec2 screen);
     void PointerHeld(glm::vec2 position, glm::vec2 screen);
     void PointerUp(glm::vec2 position, glm::vec2 screen);
@@ -59,6 +110,18 @@ private:
     glm::vec2 downPosition_{0.0f};
     glm::vec2 lastPosition_{0.0f};
     bool scrolling_ = false;
+
+    Ref<GameObject> focus_;
+    bool shown_ = false;
+    bool hiddenByGame_ = false;
+    Ref<Component> keyHolder_;
+    struct Remembered {
+        Ref<Canvas> canvas;
+        Ref<GameObject> object;
+        UiRect rect;  // where it was, for when it has gone
+    };
+    std::vector<Remembered> remembered_;
+    KeyPress keyPress_;
 };
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 
 #include "platform/app/App.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiWalk.h"
 
@@ -69,21 +70,55 @@ const std::vector<std::string_view>& TextAnchorNames() {
 }
 
 namespace {
-void Emit(const UiVisit& at, UiDrawList& list) {
+
+// The focus ring stands just outside the widget and follows its shape: round for a round
+// picture, the widget's own corners grown by the gap otherwise. A soft dark edge under the
+// gold keeps it readable on the pale cards.
+void EmitFocusRing(const EventSystem& events, const UiVisit& at, UiDrawList& out) {
+    const float scale = std::abs(at.node.scale.y);
+    const float gap = events.focusGap * scale, width = events.focusWidth * scale;
+    const UiRect r = at.node.Screen();
+    UiDrawItem item;
+    item.kind = UiDrawKind::ring;
+    item.rect = {r.x - gap - width, r.y - gap - width, r.width + 2 * (gap + width), r.height + 2 * (gap + width)};
+    const Image* image = at.object.GetComponent<Image>();
+    const bool round = image && image->DrawKind() == UiDrawKind::sprite && std::abs(r.width - r.height) < 2.0f;
+    const float own = image ? image->cornerRadius * scale : 0.0f;
+    item.cornerRadius = round ? item.rect.width * 0.5f : own + gap + width;
+    item.ringWidth = width;
+    item.color = Faded(events.focusColor, at.group.alpha);
+    item.shadow = true;
+    item.shadowColor = Faded(Color{0.16f, 0.12f, 0.23f, 0.45f}, at.group.alpha);
+    item.shadowOffset = glm::vec2(0.0f, -2.0f) * scale;
+    if (at.clip) item.clip = *at.clip;
+    out.items.push_back(std::move(item));
+}
+
+void Emit(const UiVisit& at, UiDrawList& list, const GameObject* focused) {
     if (const Image* image = at.object.GetComponent<Image>(); Drawn(image)) EmitImage(*image, at, list);
     if (const Text* text = at.object.GetComponent<Text>(); Drawn(text)) EmitText(*text, at, list);
+    if (focused == &at.object)
+        if (const EventSystem* events = EventSystem::Instance()) EmitFocusRing(*events, at, list);
 }
+
+const GameObject* Focused() {
+    const EventSystem* events = EventSystem::Instance();
+    return events ? events->focusedObject() : nullptr;
+}
+
 }  // namespace
 
 UiDrawList CollectUiDrawList(glm::vec2 screenSize) {
     UiDrawList list;
-    WalkUi(screenSize, [&list](const UiVisit& at) { Emit(at, list); });
+    const GameObject* focused = Focused();
+    WalkUi(screenSize, [&list, focused](const UiVisit& at) { Emit(at, list, focused); });
     return list;
 }
 
+// Pictures of one canvas (the death caption) are not the screen: no focus in them.
 UiDrawList CollectCanvasDrawList(const Canvas& canvas, glm::vec2 pictureSize) {
     UiDrawList list;
-    WalkCanvas(canvas, pictureSize, [&list](const UiVisit& at) { Emit(at, list); });
+    WalkCanvas(canvas, pictureSize, [&list](const UiVisit& at) { Emit(at, list, nullptr); });
     return list;
 }
 

@@ -20,7 +20,8 @@ struct UiRect {
     friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
-enum class UiDrawKind { solid, rounded, sprite, text };
+// ring: the outline of a rounded rectangle, ringWidth wide, inside rect (the focus mark).
+enum class UiDrawKind { solid, rounded, sprite, text, ring };
 
 // Where text sits inside its rectangle.
 enum class TextAnchor {
@@ -35,7 +36,8 @@ struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::solid;
     UiRect rect;
     Color color{1, 1, 1, 1};      // fill, or tint of a sprite; alpha already includes group fades
-    float cornerRadius = 0;       // rounded: pixels
+    float cornerRadius = 0;       // rounded, ring: pixels
+    float ringWidth = 0;          // ring: pixels
     std::string sprite;           // sprite: path under the asset folder of a PNG
     // text
     std::vector<TextRun> runs;    // parsed rich text; run sizes are in pixels
