@@ -189,22 +189,19 @@ void GameOverPanel::SetScoreLabel(int score) {
                           ? ClearBonus(static_cast<int>(maps->campaign.size()), pm->time)
                           : 0;
     SetText(text_score, bonus > 0 ? fmt::format("{}+{}", score, bonus) : std::to_string(score));
+    // The leaderboard hears of each game over once, though "No thanks" shows the score again.
+    GPGSManager* service = scoreReported_ ? nullptr : GPGSManager::Instance();
+    if (service) scoreReported_ = true;
     // The daily run counts on the day's own table, not on the mode's best.
     if (pm->isDaily && pm->dailyRun) {
         DailyRun& daily = *pm->dailyRun;
-        if (GPGSManager* s = GPGSManager::Instance(); s && !scoreReported_) {
-            s->AddScoreToDailyBoard(daily.date, score);
-            scoreReported_ = true;
-        }
+        if (service) service->AddScoreToDailyBoard(daily.date, score);
         SetText(text_highestscore, fmt::format("<color={}>Today's Best {}</color>", daily.IsNewDayBest() ? "red" : "white",
                                                daily.DayBest()));
         if (pm->achievementManager) pm->achievementManager->Achievement(AchievementType::point, score);
         return;
     }
-    if (GPGSManager* s = GPGSManager::Instance(); s && !scoreReported_) {
-        s->AddScoreToLeaderBoard(pm->playMode, score + bonus);
-        scoreReported_ = true;
-    }
+    if (service) service->AddScoreToLeaderBoard(pm->playMode, score + bonus);
     const bool isNew = GameManager::SetBestScore(pm->playMode, pm->championId, score);
     SetText(text_highestscore, fmt::format("<color={}>Top Score {}</color>", isNew ? "red" : "white",
                                            GameManager::GetBestScore(pm->playMode)));
