@@ -153,15 +153,15 @@ int GameManager::GetChampionBestScore(PlayMode playMode, const std::string& cham
 }
 
 bool GameManager::SetBestScore(PlayMode playMode, const std::string& championId, int value) {
+    // Both bests of one score go to the file in one write, so a kill can never keep the
+    // champion's new best without the mode's.
     PrefStore& store = Prefs();
-    if (GetChampionBestScore(playMode, championId) < value) {
-        store.SetInt(ChampionBestScoreKey(playMode, championId), value);
-        store.Save();
-    }
-    if (GetBestScore(playMode) >= value) return false;
-    store.SetInt(BestScoreKey(playMode), value);
-    store.Save();
-    return true;
+    const bool championBest = GetChampionBestScore(playMode, championId) < value;
+    const bool modeBest = GetBestScore(playMode) < value;
+    if (championBest) store.SetInt(ChampionBestScoreKey(playMode, championId), value);
+    if (modeBest) store.SetInt(BestScoreKey(playMode), value);
+    if (championBest || modeBest) store.Save();
+    return modeBest;
 }
 
 std::string GameManager::GetLastPlayChampion() { return Prefs().GetString(kLastPlayChampion, kDefaultChampion); }
