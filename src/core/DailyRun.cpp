@@ -183,6 +183,7 @@ void DailyRun::SpawnGhost() {
     }
     ghost = g;
     ghostMoveIndex_ = -1;
+    ghostPresence_ = 1.0f;
     PlaceGhost(GhostPoseAt(best->moves, 0.0f));
 }
 
@@ -216,7 +217,11 @@ void DailyRun::PlaceGhost(const GhostPose& pose) {
         if (pose.moveIndex >= 0 && IsMove(best->moves[static_cast<std::size_t>(pose.moveIndex)]))
             AnimateGhostMove(best->moves[static_cast<std::size_t>(pose.moveIndex)]);
     }
-    float alpha = ghostAlpha;
+    // Ahead of what the path has laid, or over blocks that crumbled, the ghost would walk on
+    // air: it fades out there and back in once a block lies under it again.
+    const float fade = ghostOffPathFadeTime > 0.0f ? Time::deltaTime() / ghostOffPathFadeTime : 1.0f;
+    ghostPresence_ = std::clamp(ghostPresence_ + (GhostOverPath(pose) ? fade : -fade), 0.0f, 1.0f);
+    float alpha = ghostAlpha * ghostPresence_;
     glm::vec3 position = pose.position;
     if (pose.ended) {
         const float s = pose.endedFor;
@@ -234,6 +239,14 @@ void DailyRun::PlaceGhost(const GhostPose& pose) {
     }
     for (const Ref<MeshRenderer>& r : ghostRenderers_)
         if (MeshRenderer* renderer = r.Get()) renderer->color.a = alpha;
+}
+
+bool DailyRun::GhostOverPath(const GhostPose& pose) {
+    // An ended ghost sinks where it fell, path or not.
+    if (pose.ended || pose.moveIndex < 0) return true;
+    PlayManager* controller = Controller();
+    NewPathManager* path = controller ? controller->newPathManager.Get() : nullptr;
+    return !path || path->GetBlockComponent(pose.cell) != nullptr;
 }
 
 // --- engine hooks ---------------------------------------------------------------------------
@@ -258,6 +271,7 @@ void DailyRun::VisitFields(FieldVisitor& v) {
     v.Field("ghostAlpha", ghostAlpha);
     v.Field("ghostTint", ghostTint);
     v.Field("ghostFadeTime", ghostFadeTime);
+    v.Field("ghostOffPathFadeTime", ghostOffPathFadeTime);
     v.Field("date", date);
     v.Field("clock", clock);
     v.Field("ghost", ghost);
@@ -278,6 +292,7 @@ std::string DailyRun::DumpJson() {
                      {"direction", ToString(pose.heading)},
                      {"score", pose.score},
                      {"ended", pose.ended},
+                     {"overPath", GhostOverPath(pose)},
                      {"visible", ghost->activeSelf()}};
     }
     return json{{"date", date},

@@ -44,6 +44,7 @@ public:
     float ghostAlpha = 0.45f;
     Color ghostTint{0.78f, 0.9f, 1.0f, 1.0f};  // a cool wash over the champion's colours
     float ghostFadeTime = 0.8f;                 // sinking and fading once its run ended
+    float ghostOffPathFadeTime = 0.25f;         // fading out where no block lies under it
 
     std::string date;  // the run's date, "YYYY-MM-DD"; empty outside a daily run
     float clock = 0.0f;
@@ -79,6 +80,7 @@ private:
     void SpawnGhost();
     void DestroyGhost();
     void PlaceGhost(const GhostPose& pose);
+    bool GhostOverPath(const GhostPose& pose);
     void AnimateGhostMove(const GhostMove& move);
     std::string DumpJson();
 
@@ -87,6 +89,7 @@ private:
     Ref<GameObject> ghostBody_;
     Ref<Animator> ghostAnimator_;
     int ghostMoveIndex_ = -1;
+    float ghostPresence_ = 1.0f;  // 0..1: fades while the ghost is over a cell with no block
     bool ghostLeftLeg_ = false;
     bool keptThisRun_ = false;
 };

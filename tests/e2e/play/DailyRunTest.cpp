@@ -3,6 +3,7 @@
 // later attempt shows its ghost walking to the same score, and the day has its own table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,12 +90,20 @@ TEST(DailyRun, TheGhostOfTheDaysBestReachesItsScore_AndTheDaysTableKeepsIt) {
     const double length = first.last["daily"]["clock"];
 
     const RunResult second = RunHeadless("ready\nclick MainPanel.button_daily\nwait 0.6\ndump\ntap step\nwait " +
-                                             std::to_string(length + 2.0) +
+                                             std::to_string(0.5 * (length - 8.0)) + "\ndump\nwait " + std::to_string(0.5 * length + 6.0) +
                                              "\ndump\nclick GameOverPanel.button_leaderboard\nframes 30\ndump\n"
                                              "click LeaderboardPanel.button_top\nframes 2\ndump\n",
                                          data.path(), "--seed 9");
     EXPECT_EQ(second.status, 0);
-    const auto d = DumpsOf(second, 4);
+    const auto all = DumpsOf(second, 5);
+    // Halfway to where the first attempt fell, well ahead of the standing player and past every
+    // block laid, the ghost would walk on air.
+    const json& ahead = all[1]["daily"]["ghost"];
+    ASSERT_GT(std::abs(ahead["cell"][0].get<int>()) + std::abs(ahead["cell"][1].get<int>()), 16) << ahead.dump();
+    EXPECT_EQ(ahead["ended"], false);
+    EXPECT_EQ(ahead["overPath"], false);
+    EXPECT_EQ(ahead["visible"], false) << "off the path the ghost fades out";
+    const std::vector<json> d = {all[0], all[2], all[3], all[4]};
     ASSERT_TRUE(d[0]["daily"]["best"].is_object());
     EXPECT_EQ(d[0]["daily"]["best"]["score"], score);
     ASSERT_TRUE(d[0]["daily"]["ghost"].is_object());
