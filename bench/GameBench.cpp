@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <new>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "core/AutoplayComponent.h"
 #include "core/GameSetup.h"
@@ -38,24 +41,38 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
+// A data folder of this process's own (two runs at once must not share one), gone after the
+// app that wrote it.
+struct ScratchData {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("tw-bench-game-" + std::to_string(::getpid()));
+    ScratchData() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchData() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 struct Game {
+    ScratchData data;
     tw::App app;
     tw::HeadlessPictureHost host{app};
     std::ostringstream out;
     tw::ScenarioRunner runner{app, host, out, tw::GameScriptWords()};
 
-    static tw::AppConfig Config(bool autoplay) {
+    static tw::AppConfig Config(bool autoplay, const std::filesystem::path& dataDir) {
         tw::AppConfig config;
         config.headless = true;
         config.autoplay = autoplay;
         config.seed = 1;
         config.assetDir = TW_BENCH_ASSETS;
-        config.dataDir = (std::filesystem::temp_directory_path() / "tw-bench-game").string();
-        std::filesystem::remove_all(config.dataDir);
-        std::filesystem::create_directories(config.dataDir);
+        config.dataDir = dataDir.string();
         return config;
     }
-    explicit Game(bool autoplay = false) : app(Config(autoplay)) {
+    explicit Game(bool autoplay = false) : app(Config(autoplay, data.path)) {
         tw::RegisterGame(app);
         app.LoadScene(app.config().firstScene);
         runner.Execute("ready");

@@ -57,7 +57,9 @@ logic_heap=$(awk -v a="$(get start heap_total)" -v b="$(get logic heap_total)" -
 
 # Google Benchmark: the per-frame costs that grow with the number of blocks.
 "$build/bench/tw_bench" --benchmark_filter='BM_CollectAndOrderOneCamera|FrameOverBusyScene|BM_GameFrame' \
-  --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$work/bench.csv" || true
+  --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$work/bench.csv" || bench_status=$?
+# The other figures are still worth having, but rows missing after a failed run are said so.
+[ -z "${bench_status:-}" ] || echo "measure: tw_bench failed (status $bench_status); the rows after its last are missing" >&2
 
 {
   printf 'figure\ttumblewalk\tempty_frame\n'

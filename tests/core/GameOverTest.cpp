@@ -18,9 +18,9 @@ class GameOverScene : public ChampionScene {
 protected:
     void SetUp() override {
         ChampionScene::SetUp();
-        auto scripted = std::make_unique<ScriptedAdverts>(app, nullptr);
-        adverts = scripted.get();
-        app.SetAdverts(std::move(scripted));
+        scripted_ = std::make_unique<ScriptedAdverts>(app);
+        adverts = scripted_.get();
+        app.LayOverAdverts(adverts);
         player = app.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
         ads = app.CreateObject("AdsManager")->AddComponent<AdsManager>();
         ads->InitAdsManager();
@@ -70,6 +70,10 @@ protected:
         return out;
     }
 
+    // The stand-in goes before the app: the app lets go of it first.
+    void TearDown() override { app.LayOverAdverts(nullptr); }
+
+    std::unique_ptr<ScriptedAdverts> scripted_;
     ScriptedAdverts* adverts = nullptr;
     PlayerManager* player = nullptr;
     AdsManager* ads = nullptr;

@@ -85,11 +85,20 @@ public:
     AppListeners& listeners() { return listeners_; }
 
     // --- the outside world: the advert network and the game service ---
-    AdvertBackend& adverts() { return *adverts_; }
-    GameServiceBackend& gameService() { return *gameService_; }
-    // Installs a backend and hands back the one it replaces (a wrapper may keep it).
+    // What the game talks to: a harness's stand-in while one is laid over, else the game's own.
+    AdvertBackend& adverts() { return advertsOver_ ? *advertsOver_ : *adverts_; }
+    GameServiceBackend& gameService() { return gameServiceOver_ ? *gameServiceOver_ : *gameService_; }
+    // The game's own backends, beneath any stand-in (which may hand on to them).
+    AdvertBackend& ownAdverts() { return *adverts_; }
+    GameServiceBackend& ownGameService() { return *gameService_; }
+    // Installs the game's own backend and hands back the one it replaces. A stand-in laid
+    // over stays on top, so the order the game and a harness install theirs does not matter.
     std::unique_ptr<AdvertBackend> SetAdverts(std::unique_ptr<AdvertBackend> backend);
     std::unique_ptr<GameServiceBackend> SetGameService(std::unique_ptr<GameServiceBackend> backend);
+    // A harness (the scenario runner) lays its stand-in over the game's backend, and lifts it
+    // with nullptr. The harness owns it and must lift it before it goes.
+    void LayOverAdverts(AdvertBackend* standIn) { advertsOver_ = standIn; }
+    void LayOverGameService(GameServiceBackend* standIn) { gameServiceOver_ = standIn; }
 
     // --- application services ---
     const std::string& platform() const { return config_.platform; }
@@ -224,6 +233,8 @@ private:
     AppListeners listeners_;
     std::unique_ptr<AdvertBackend> adverts_ = std::make_unique<NoAdverts>();
     std::unique_ptr<GameServiceBackend> gameService_ = std::make_unique<NoGameService>();
+    AdvertBackend* advertsOver_ = nullptr;  // a harness's, not ours
+    GameServiceBackend* gameServiceOver_ = nullptr;
 
     Scene persistent_{"DontDestroyOnLoad", true};
     Scene templates_{"templates", false};

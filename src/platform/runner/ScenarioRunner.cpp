@@ -84,15 +84,18 @@ constexpr double kMaxClockJump = 100.0 * 365.25 * 24.0 * 3600.0;
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWords words)
-    : app_(app), host_(host), out_(out), words_(std::move(words)), record_(std::make_shared<Record>()) {
-    // The advert network and the game service answer as the script says.
-    auto adverts = std::make_unique<ScriptedAdverts>(app_, nullptr);
-    adverts_ = adverts.get();
-    adverts_->SetInner(app_.SetAdverts(std::move(adverts)));
-    auto service = std::make_unique<ScriptedGameService>(nullptr);
-    service_ = service.get();
-    service_->SetInner(app_.SetGameService(std::move(service)));
-    app_.listeners().advertRequest = [adverts = adverts_](const std::string& zone, bool shown) {
+    : app_(app),
+      host_(host),
+      out_(out),
+      words_(std::move(words)),
+      record_(std::make_shared<Record>()),
+      adverts_(std::make_unique<ScriptedAdverts>(app)),
+      service_(std::make_unique<ScriptedGameService>(app)) {
+    // The advert network and the game service answer as the script says, over whatever the
+    // game installs before or after.
+    app_.LayOverAdverts(adverts_.get());
+    app_.LayOverGameService(service_.get());
+    app_.listeners().advertRequest = [adverts = adverts_.get()](const std::string& zone, bool shown) {
         adverts->Requested(zone, shown);
     };
     // Record what the game asks of the desktop, and pass it on to a real desktop if any.
@@ -121,8 +124,8 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWo
 // The game gets its own world back, and nothing listens any more.
 ScenarioRunner::~ScenarioRunner() {
     app_.listeners() = {};
-    app_.SetAdverts(adverts_->TakeInner());
-    app_.SetGameService(service_->TakeInner());
+    app_.LayOverAdverts(nullptr);
+    app_.LayOverGameService(nullptr);
 }
 
 void ScenarioRunner::PrintLine(const std::string& jsonLine) {

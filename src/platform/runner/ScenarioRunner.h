@@ -4,6 +4,7 @@
 // the same commands drive the windowed game for screenshots.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,8 +77,9 @@ private:
         std::vector<std::string> sounds;  // JSON objects
     };
     std::shared_ptr<Record> record_;
-    ScriptedAdverts* adverts_ = nullptr;      // installed on the app while the runner runs
-    ScriptedGameService* service_ = nullptr;
+    // Laid over the app's own while the runner runs.
+    std::unique_ptr<ScriptedAdverts> adverts_;
+    std::unique_ptr<ScriptedGameService> service_;
     bool quitPrinted_ = false;
     bool sceneHasRun_ = false;  // the active scene was already active when the last frame began
     std::function<std::optional<std::string>()> failureCheck_;

@@ -18,14 +18,9 @@ struct ScriptedAdverts::Request {
     json entry;
 };
 
-ScriptedAdverts::ScriptedAdverts(App& app, std::unique_ptr<AdvertBackend> inner)
-    : app_(app), inner_(inner ? std::move(inner) : std::make_unique<NoAdverts>()) {}
+ScriptedAdverts::ScriptedAdverts(App& app) : app_(app) {}
 
 ScriptedAdverts::~ScriptedAdverts() = default;
-
-void ScriptedAdverts::SetInner(std::unique_ptr<AdvertBackend> inner) {
-    inner_ = inner ? std::move(inner) : std::make_unique<NoAdverts>();
-}
 
 void ScriptedAdverts::SetReady(bool ready) {
     advertsReady = ready;
@@ -51,21 +46,21 @@ std::string ScriptedAdverts::TakeRequests() {
     return list.dump();
 }
 
-void ScriptedAdverts::Initialize(const std::string& gameId, bool testMode) { inner_->Initialize(gameId, testMode); }
+void ScriptedAdverts::Initialize(const std::string& gameId, bool testMode) { app_.ownAdverts().Initialize(gameId, testMode); }
 
 bool ScriptedAdverts::IsReady(const std::string& zone) const {
-    if (house) return inner_->IsReady(zone);
+    if (house) return app_.ownAdverts().IsReady(zone);
     const auto it = zoneReady.find(ZoneKey(zone));
     return it == zoneReady.end() ? advertsReady : it->second;
 }
 
-bool ScriptedAdverts::IsShowing() const { return house ? inner_->IsShowing() : showing_->on; }
+bool ScriptedAdverts::IsShowing() const { return house ? app_.ownAdverts().IsShowing() : showing_->on; }
 
 void ScriptedAdverts::Show(const std::string& zone, std::function<void(AdvertResult)> done) {
     // The request was listed a moment ago; its result is filled in here.
     std::shared_ptr<Request> request = requests_.empty() ? nullptr : requests_.back();
     if (house) {
-        inner_->Show(zone, [request, done = std::move(done)](AdvertResult r) {
+        app_.ownAdverts().Show(zone, [request, done = std::move(done)](AdvertResult r) {
             if (request) request->entry["result"] = ToString(r);
             if (done) done(r);
         });
@@ -98,14 +93,9 @@ struct ScriptedGameService::Call {
     json entry;
 };
 
-ScriptedGameService::ScriptedGameService(std::unique_ptr<GameServiceBackend> inner)
-    : inner_(inner ? std::move(inner) : std::make_unique<NoGameService>()) {}
+ScriptedGameService::ScriptedGameService(App& app) : app_(app) {}
 
 ScriptedGameService::~ScriptedGameService() = default;
-
-void ScriptedGameService::SetInner(std::unique_ptr<GameServiceBackend> inner) {
-    inner_ = inner ? std::move(inner) : std::make_unique<NoGameService>();
-}
 
 std::string ScriptedGameService::TakeCalls() {
     json list = json::array();
@@ -131,18 +121,18 @@ std::shared_ptr<Entry> MakeCall(json entry) {
 }
 }  // namespace
 
-bool ScriptedGameService::IsSignedIn() const { return online && inner_->IsSignedIn(); }
-std::string ScriptedGameService::PlayerName() const { return online ? inner_->PlayerName() : std::string(); }
+bool ScriptedGameService::IsSignedIn() const { return online && app_.ownGameService().IsSignedIn(); }
+std::string ScriptedGameService::PlayerName() const { return online ? app_.ownGameService().PlayerName() : std::string(); }
 
 void ScriptedGameService::SignIn(Done done) {
     Done finish = Record(MakeCall<Call>({{"call", "LoginGPGS"}}), std::move(done));
-    if (online) inner_->SignIn(std::move(finish));
+    if (online) app_.ownGameService().SignIn(std::move(finish));
     else finish(false);
 }
 
 void ScriptedGameService::SignOut() {
     KeepLatest(calls_, MakeCall<Call>({{"call", "LogoutGPGS"}}));
-    inner_->SignOut();
+    app_.ownGameService().SignOut();
 }
 
 void ScriptedGameService::ReportScore(const std::string& leaderboard, long long value, const std::string& tag,
@@ -150,36 +140,36 @@ void ScriptedGameService::ReportScore(const std::string& leaderboard, long long 
     Done finish = Record(
         MakeCall<Call>({{"call", "AddScoreToLeaderBoard"}, {"value", value}, {"leaderboard", leaderboard}, {"tag", tag}}),
         std::move(done));
-    if (online) inner_->ReportScore(leaderboard, value, tag, std::move(finish));
+    if (online) app_.ownGameService().ReportScore(leaderboard, value, tag, std::move(finish));
     else finish(false);
 }
 
 void ScriptedGameService::ReportProgress(const std::string& achievement, double progress, Done done) {
     Done finish = Record(MakeCall<Call>({{"call", "Achievement"}, {"id", achievement}, {"progress", progress}}),
                          std::move(done));
-    if (online) inner_->ReportProgress(achievement, progress, std::move(finish));
+    if (online) app_.ownGameService().ReportProgress(achievement, progress, std::move(finish));
     else finish(false);
 }
 
 // The screens open whether or not the service answers; they say so when it does not.
 void ScriptedGameService::ShowLeaderboard(const std::string& leaderboard) {
     KeepLatest(calls_, MakeCall<Call>({{"call", "ShowLeaderBoard"}, {"leaderboard", leaderboard}}));
-    inner_->ShowLeaderboard(leaderboard);
+    app_.ownGameService().ShowLeaderboard(leaderboard);
 }
 
 void ScriptedGameService::ShowAchievements() {
     KeepLatest(calls_, MakeCall<Call>({{"call", "ShowAchievement"}}));
-    inner_->ShowAchievements();
+    app_.ownGameService().ShowAchievements();
 }
 
 std::optional<std::vector<LeaderboardScore>> ScriptedGameService::LoadScores(const std::string& leaderboard, int count) {
     if (!online) return std::nullopt;
-    return inner_->LoadScores(leaderboard, count);
+    return app_.ownGameService().LoadScores(leaderboard, count);
 }
 
 std::optional<std::vector<AchievementStatus>> ScriptedGameService::LoadAchievements() {
     if (!online) return std::nullopt;
-    return inner_->LoadAchievements();
+    return app_.ownGameService().LoadAchievements();
 }
 
 }  // namespace tw

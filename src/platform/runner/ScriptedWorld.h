@@ -27,7 +27,8 @@ void KeepLatest(std::vector<T>& list, T entry) {
 
 class ScriptedAdverts final : public AdvertBackend {
 public:
-    ScriptedAdverts(App& app, std::unique_ptr<AdvertBackend> inner);
+    // Laid over the app's own adverts, which the "house" setting hands on to.
+    explicit ScriptedAdverts(App& app);
     ~ScriptedAdverts() override;
 
     // What the commands set.
@@ -38,8 +39,6 @@ public:
     bool house = false;                     // the game's own adverts play instead
 
     void SetReady(bool ready);
-    void SetInner(std::unique_ptr<AdvertBackend> inner);
-    std::unique_ptr<AdvertBackend> TakeInner() { return std::move(inner_); }
 
     // An advert the game asked for, as the dump lists it.
     void Requested(const std::string& zone, bool shown);
@@ -60,19 +59,17 @@ private:
     void Await(double due, std::function<void()> work);
 
     App& app_;
-    std::unique_ptr<AdvertBackend> inner_;
     std::shared_ptr<Showing> showing_ = std::make_shared<Showing>();
     std::vector<std::shared_ptr<Request>> requests_;
 };
 
 class ScriptedGameService final : public GameServiceBackend {
 public:
-    explicit ScriptedGameService(std::unique_ptr<GameServiceBackend> inner);
+    // Laid over the app's own game service, which it hands on to while online.
+    explicit ScriptedGameService(App& app);
     ~ScriptedGameService() override;
 
     bool online = true;
-    void SetInner(std::unique_ptr<GameServiceBackend> inner);
-    std::unique_ptr<GameServiceBackend> TakeInner() { return std::move(inner_); }
     // The "service" list since the last call, as JSON.
     std::string TakeCalls();
 
@@ -92,7 +89,7 @@ private:
     // Records a call; the returned completion notes its success and passes it on.
     Done Record(std::shared_ptr<Call> call, Done done);
 
-    std::unique_ptr<GameServiceBackend> inner_;
+    App& app_;
     std::vector<std::shared_ptr<Call>> calls_;
 };
 

@@ -1,0 +1,81 @@
+// The runner's scripted adverts and game service answer the game while it runs, whichever
+// order the game and the runner put theirs in place, and the game has its own back after.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "platform/app/App.h"
+#include "platform/app/Host.h"
+#include "platform/runner/ScenarioRunner.h"
+
+namespace tw {
+namespace {
+
+class NoWindow final : public Host {
+public:
+    bool PumpEvents() override { return true; }
+    void Present() override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+    glm::ivec2 ScreenSize() const override { return {540, 960}; }
+    bool IsHeadless() const override { return true; }
+};
+
+// The game's own network: always has an advert.
+class AlwaysReady final : public AdvertBackend {
+public:
+    bool IsSupported() const override { return true; }
+    void Initialize(const std::string&, bool) override {}
+    bool IsReady(const std::string&) const override { return true; }
+    void Show(const std::string&, std::function<void(AdvertResult)> done) override {
+        if (done) done(AdvertResult::finished);
+    }
+    bool IsShowing() const override { return false; }
+};
+
+struct Order {
+    const char* name;
+    bool gameFirst;  // the game installs its backends before the runner starts, as the program does
+};
+void PrintTo(const Order& order, std::ostream* os) { *os << order.name; }
+
+class ScriptedWorld : public ::testing::TestWithParam<Order> {};
+
+TEST_P(ScriptedWorld, AnswersOverTheGamesOwnAndHandsThemBack) {
+    App app;
+    NoWindow host;
+    std::ostringstream out;
+    AdvertBackend* ownAdverts = nullptr;
+    GameServiceBackend* ownService = nullptr;
+    auto installOwn = [&] {
+        auto adverts = std::make_unique<AlwaysReady>();
+        ownAdverts = adverts.get();
+        app.SetAdverts(std::move(adverts));
+        auto service = std::make_unique<NoGameService>();
+        ownService = service.get();
+        app.SetGameService(std::move(service));
+    };
+    if (GetParam().gameFirst) installOwn();
+    {
+        ScenarioRunner runner(app, host, out, ScriptWords{});
+        if (!GetParam().gameFirst) installOwn();
+        EXPECT_NE(&app.adverts(), ownAdverts);
+        EXPECT_NE(&app.gameService(), ownService);
+        ASSERT_FALSE(runner.Execute("ads unready").has_value()) << out.str();
+        EXPECT_FALSE(app.adverts().IsReady(""));
+        // The house setting hands on to the game's own network.
+        ASSERT_FALSE(runner.Execute("ads house").has_value()) << out.str();
+        EXPECT_TRUE(app.adverts().IsReady(""));
+        runner.StepFrame();
+    }
+    EXPECT_EQ(&app.adverts(), ownAdverts);
+    EXPECT_EQ(&app.gameService(), ownService);
+    EXPECT_TRUE(app.adverts().IsReady(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ScriptedWorld,
+                         ::testing::Values(Order{"GameFirst", true}, Order{"RunnerFirst", false}),
+                         [](const auto& order) { return std::string(order.param.name); });
+
+}  // namespace
+}  // namespace tw
