@@ -40,6 +40,9 @@ get() { awk -F'\t' -v k="$2" '$1 == k { print $2 }' "$work/$1"; }
 windowed empty 300 "$build/bench/tw_empty_frame" 420 2>/dev/null
 windowed title 300 "$game" --script "$work/title.txt" --seed 1 --data-dir "$work/d-title" 2>/dev/null
 WARMUP=120 windowed run 420 "$game" --script "$work/run.txt" --seed 1 --data-dir "$work/d-run" 2>/dev/null
+# The same run with a sound output (SDL's silent one), which a player's machine has and Xvfb
+# has not: every clip is then rendered and converted, the music among them.
+WARMUP=120 windowed run_sound 420 SDL_AUDIODRIVER=dummy "$game" --script "$work/run.txt" --seed 1 --data-dir "$work/d-run-sound" 2>/dev/null
 
 # Headless: the game logic of a frame, as the difference between the run script and one that
 # only starts, over the frames the run adds.
@@ -71,6 +74,7 @@ logic_heap=$(awk -v a="$(get start heap_total)" -v b="$(get logic heap_total)" -
   printf 'heap_run\t%s\t%s\n' "$(get run heap)" "$(get empty heap)"
   printf 'heap_logic_headless\t%s\t-\n' "$logic_heap"
   printf 'peak_rss_mb_run\t%s\t%s\n' "$(get run peak_rss_mb)" "$(get empty peak_rss_mb)"
+  printf 'peak_rss_mb_run_sound\t%s\t%s\n' "$(get run_sound peak_rss_mb)" "$(get empty peak_rss_mb)"
   printf 'logic_us_headless\t%s\t-\n' "$logic_us"
   printf 'first_frame_s\t%s\t%s\n' "$(get title first_frame_s)" "$(get empty first_frame_s)"
   # name,iterations,real_time,cpu_time,time_unit,...

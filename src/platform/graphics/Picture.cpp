@@ -42,6 +42,31 @@ Color Picture::At(int x, int y) const {
     return Color::FromBytes(pixels[i], pixels[i + 1], pixels[i + 2], channels == 4 ? pixels[i + 3] : 255);
 }
 
+Picture HalfSize(const Picture& image) {
+    Picture half;
+    half.channels = image.channels;
+    if (image.empty()) return half;
+    half.width = std::max(1, image.width / 2);
+    half.height = std::max(1, image.height / 2);
+    const auto channels = static_cast<std::size_t>(image.channels);
+    half.pixels.resize(static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.height) * channels);
+    const auto at = [&](int x, int y) {
+        return (static_cast<std::size_t>(std::min(y, image.height - 1)) * static_cast<std::size_t>(image.width) +
+                static_cast<std::size_t>(std::min(x, image.width - 1))) *
+               channels;
+    };
+    std::uint8_t* out = half.pixels.data();
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x) {
+            const std::size_t a = at(2 * x, 2 * y), b = at(2 * x + 1, 2 * y), c = at(2 * x, 2 * y + 1), d = at(2 * x + 1, 2 * y + 1);
+            for (std::size_t ch = 0; ch < channels; ++ch) {
+                const unsigned sum = 2u + image.pixels[a + ch] + image.pixels[b + ch] + image.pixels[c + ch] + image.pixels[d + ch];
+                *out++ = static_cast<std::uint8_t>(sum / 4u);
+            }
+        }
+    return half;
+}
+
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgb) {
     if (width <= 0 || height <= 0 || !rgb) {
         Log("WritePng: empty picture for " + path);

@@ -22,6 +22,12 @@ struct Picture {
     Color At(int x, int y) const;
 };
 
+// The next smaller mipmap level: half the size in each direction (rounded down, at least one
+// pixel), each pixel the rounded mean of the two by two it covers (a side of one pixel is
+// read twice; the last row or column of an odd side is left out). Any channel count; an
+// empty picture stays empty.
+Picture HalfSize(const Picture& image);
+
 // Writes 24-bit RGB pixels (width * height * 3 bytes, top row first) as a PNG file,
 // replacing any earlier file. False, with one log line, when it cannot be written.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgb);

@@ -66,9 +66,13 @@ bool Font::Load(const std::string& path, std::string& error) {
     info_ = info.release();
     stbtt_GetFontVMetrics(&info_->font, &ascent_, &descent_, &lineGap_);
 
-    atlas_.assign(static_cast<std::size_t>(kAtlas) * kAtlas, 0);
+    glyphs_.clear();
+    atlasSize_ = kFirstAtlasSize;
+    atlas_.assign(static_cast<std::size_t>(atlasSize_) * static_cast<std::size_t>(atlasSize_), 0);
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    full_ = false;
     dirtyTop_ = 0;
-    dirtyBottom_ = kAtlas;
+    dirtyBottom_ = atlasSize_;
     return true;
 }
 
@@ -76,22 +80,27 @@ GLuint Font::Texture() {
     if (!texture_) {
         glGenTextures(1, &texture_);
         glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
         // Glyphs are drawn at their own size on whole pixels, so filtering never blurs them.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        dirtyTop_ = 0;
-        dirtyBottom_ = kAtlas;
     }
-    if (dirtyBottom_ > dirtyTop_ && !atlas_.empty()) {
+    if (atlas_.empty()) return texture_;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (textureSize_ != atlasSize_) {
+        // New storage at the atlas's size, filled whole.
+        textureSize_ = atlasSize_;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasSize_, 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.data());
+        dirtyTop_ = atlasSize_;
+        dirtyBottom_ = 0;
+    }
+    if (dirtyBottom_ > dirtyTop_) {
         // The rows new glyphs went into since the last upload.
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kAtlas, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas_.data() + static_cast<std::size_t>(dirtyTop_) * kAtlas);
-        dirtyTop_ = kAtlas;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, atlasSize_, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_.data() + static_cast<std::size_t>(dirtyTop_) * static_cast<std::size_t>(atlasSize_));
+        dirtyTop_ = atlasSize_;
         dirtyBottom_ = 0;
     }
     return texture_;
@@ -119,7 +128,7 @@ void Font::StartFrame() {
     glyphs_.clear();
     std::fill(atlas_.begin(), atlas_.end(), 0);
     dirtyTop_ = 0;
-    dirtyBottom_ = kAtlas;
+    dirtyBottom_ = atlasSize_;
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     full_ = false;
 }
@@ -143,25 +152,49 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     g.top = -y0;
     if (g.width > 0 && g.height > 0) {
         constexpr int kPad = 1;
-        if (shelfX_ + g.width + kPad > kAtlas) {
-            shelfX_ = 0;
-            shelfY_ += shelfHeight_ + kPad;
-            shelfHeight_ = 0;
+        // On the current shelf, else on a new one below it; else in a larger atlas.
+        for (;;) {
+            g.x = shelfX_;
+            g.y = shelfY_;
+            int shelfHeight = shelfHeight_;
+            if (g.x + g.width + kPad > atlasSize_) {
+                g.x = 0;
+                g.y += shelfHeight_ + kPad;
+                shelfHeight = 0;
+            }
+            if (g.y + g.height + kPad <= atlasSize_ && g.width + kPad <= atlasSize_) {
+                shelfX_ = g.x + g.width + kPad;
+                shelfY_ = g.y;
+                shelfHeight_ = std::max(shelfHeight, g.height);
+                break;
+            }
+            if (atlasSize_ >= kLargestAtlasSize) {
+                full_ = true;
+                return nullptr;
+            }
+            GrowAtlas();
         }
-        if (shelfY_ + g.height + kPad > kAtlas || g.width + kPad > kAtlas) {
-            full_ = true;
-            return nullptr;
-        }
-        g.x = shelfX_;
-        g.y = shelfY_;
-        shelfX_ += g.width + kPad;
-        shelfHeight_ = std::max(shelfHeight_, g.height);
-        stbtt_MakeCodepointBitmap(&info_->font, atlas_.data() + static_cast<std::size_t>(g.y) * kAtlas + static_cast<std::size_t>(g.x),
-                                  g.width, g.height, kAtlas, scale, scale, static_cast<int>(codepoint));
+        const auto side = static_cast<std::size_t>(atlasSize_);
+        stbtt_MakeCodepointBitmap(&info_->font, atlas_.data() + static_cast<std::size_t>(g.y) * side + static_cast<std::size_t>(g.x),
+                                  g.width, g.height, atlasSize_, scale, scale, static_cast<int>(codepoint));
         dirtyTop_ = std::min(dirtyTop_, g.y);
         dirtyBottom_ = std::max(dirtyBottom_, g.y + g.height);
     }
     return &glyphs_.emplace(key, g).first->second;
+}
+
+void Font::GrowAtlas() {
+    const auto oldSide = static_cast<std::size_t>(atlasSize_);
+    const auto side = oldSide * 2;
+    std::vector<unsigned char> grown(side * side, 0);
+    for (std::size_t row = 0; row < oldSide; ++row)
+        std::copy_n(atlas_.begin() + static_cast<std::ptrdiff_t>(row * oldSide), oldSide,
+                    grown.begin() + static_cast<std::ptrdiff_t>(row * side));
+    atlas_ = std::move(grown);
+    atlasSize_ = static_cast<int>(side);
+    // The texture is made again at the new size on its next upload.
+    dirtyTop_ = 0;
+    dirtyBottom_ = atlasSize_;
 }
 
 std::uint32_t NextCodepoint(const std::string& text, std::size_t& at) {

@@ -1,8 +1,9 @@
 #pragma once
 // One TrueType face rasterised on demand, glyph by glyph and size by size, into a single
 // channel atlas. Glyphs are kept at whole pixel sizes and placed on whole pixels, which keeps
-// small text crisp. The atlas lives in memory and goes to its texture when the texture is
-// asked for, so laying text out needs no GL.
+// small text crisp. The atlas starts small and doubles its sides when a glyph does not fit,
+// glyphs keeping their pixel places, up to a largest size. It lives in memory and goes to its
+// texture when the texture is asked for, so laying text out needs no GL.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,7 +30,8 @@ public:
     bool loaded() const { return !data_.empty(); }
 
     // The glyph of a code point at a pixel size, rasterised now if it is new; null when the
-    // atlas is full (it is emptied at the start of the next frame).
+    // atlas is full at its largest (it is emptied at the start of the next frame). Its place
+    // is in atlas pixels, which stay put as the atlas grows.
     const Glyph* GetGlyph(std::uint32_t codepoint, int pixelSize);
     float Kerning(std::uint32_t a, std::uint32_t b, int pixelSize) const;
     float Ascent(int pixelSize) const;
@@ -38,22 +40,27 @@ public:
 
     // The atlas texture, brought up to date (needs a current context).
     GLuint Texture();
-    // The atlas in memory, top row first: one byte of coverage per pixel.
+    // The atlas in memory, top row first: one byte of coverage per pixel, atlasSize() wide
+    // and high.
     const std::vector<unsigned char>& atlas() const { return atlas_; }
-    int atlasSize() const { return kAtlas; }
+    int atlasSize() const { return atlasSize_; }
+    static constexpr int kFirstAtlasSize = 256;
+    static constexpr int kLargestAtlasSize = 2048;
     // Empties the atlas when it filled up; call between frames.
     void StartFrame();
 
 private:
-    static constexpr int kAtlas = 2048;
     float Scale(int pixelSize) const;
+    void GrowAtlas();
     struct Info;
     Info* info_ = nullptr;
     std::vector<unsigned char> data_;
     std::map<std::uint64_t, Glyph> glyphs_;
     std::vector<unsigned char> atlas_;
+    int atlasSize_ = 0;
     int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows changed since the last upload
     GLuint texture_ = 0;
+    int textureSize_ = 0;  // the texture's side, behind atlasSize_ until the next upload
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     bool full_ = false;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -156,8 +156,15 @@ void UiPass::Flush() {
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    // Glyphs laid out since the last batch go up with it.
+    // Glyphs laid out since the last batch go up with it. Their corners are in atlas pixels
+    // until now, since the atlas may have grown after they were laid out.
     if (font_) {
+        const float inv = 1.0f / static_cast<float>(font_->atlasSize());
+        for (Vertex& v : vertices_)
+            if (v.mode == static_cast<float>(kGlyph)) {
+                v.u *= inv;
+                v.v *= inv;
+            }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, font_->Texture());
     }
@@ -399,7 +406,6 @@ void Place(const UiDrawItem& item, Font& font, float scale, std::vector<PlacedGl
     if (row == 1) lineTop = r.y + (r.height + blockHeight) * 0.5f;
     else if (row == 2) lineTop = r.y + blockHeight;
 
-    const float inv = 1.0f / static_cast<float>(font.atlasSize());
     for (const TextLayoutScratch::Line& line : lines) {
         // Baselines and pens start on whole pixels, and every glyph is placed on one.
         const float baseline = std::round(lineTop - line.ascent);
@@ -419,10 +425,10 @@ void Place(const UiDrawItem& item, Font& font, float scale, std::vector<PlacedGl
                 p.x1 = p.x0 + static_cast<float>(g->width);
                 p.y1 = baseline + static_cast<float>(g->top);
                 p.y0 = p.y1 - static_cast<float>(g->height);
-                p.u0 = static_cast<float>(g->x) * inv;
-                p.u1 = static_cast<float>(g->x + g->width) * inv;
-                p.v0 = static_cast<float>(g->y) * inv;
-                p.v1 = static_cast<float>(g->y + g->height) * inv;
+                p.u0 = static_cast<float>(g->x);
+                p.u1 = static_cast<float>(g->x + g->width);
+                p.v0 = static_cast<float>(g->y);
+                p.v1 = static_cast<float>(g->y + g->height);
                 p.color = l.color;  // runs carry the label's fades already
                 placed.push_back(p);
             }

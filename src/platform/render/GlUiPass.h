@@ -15,7 +15,7 @@ namespace tw::gl {
 // Where each glyph of a text item goes, in screen pixels (origin bottom left).
 struct PlacedGlyph {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bottom left and top right
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas: v0 at the top of the glyph
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // in atlas pixels: v0 at the top of the glyph
     Color color;
 };
 // What laying text out needs besides its result, kept between items so that laying out the

@@ -23,7 +23,16 @@ public:
     }
 
     bool PumpEvents() override { return window_->PumpEvents(); }
-    void Present() override { window_->Present(); }
+    void Present() override {
+        window_->Present();
+        // The sound device opens once the splash is up: looking for one and opening it can
+        // take a tenth of a second, which the first picture need not wait for. Clips loaded
+        // silently until then get their sound when it opens.
+        if (!soundOpened_ && window_->framesShown() > 0) {
+            soundOpened_ = true;
+            InstallSdlAudio();
+        }
+    }
     bool SaveScreenshot(const std::string& pngPath) override { return window_->SaveScreenshot(pngPath); }
     glm::ivec2 ScreenSize() const override { return window_->ScreenSize(); }
     bool IsHeadless() const override { return false; }
@@ -31,6 +40,7 @@ public:
 private:
     std::unique_ptr<WindowedHost> window_;
     std::function<void(const WindowPlace&)> keep_;
+    bool soundOpened_ = false;
 };
 }  // namespace
 
@@ -39,7 +49,6 @@ std::unique_ptr<Host> OpenGameWindow(App& app, std::string& error, WindowMemory 
     options.place = memory.kept;
     auto window = WindowedHost::Open(app, options, error);
     if (!window) return nullptr;
-    InstallSdlAudio();
     InstallDesktopServices(app, [](std::string text) { SDL_SetClipboardText(text.c_str()); },
                            [](std::string notice) { Log(notice); });
     return std::make_unique<GameWindow>(std::move(window), std::move(memory.keep));

@@ -25,6 +25,7 @@ struct WindowedHost::Impl {
     bool fullscreen = false;
     WindowPlace windowed;  // the last place out of full screen
     std::unique_ptr<SdlPads> pads;
+    long framesShown = 0;
 
     ~Impl() {
         pads.reset();
@@ -250,7 +251,10 @@ void WindowedHost::Present() {
     impl.renderer->RenderFrame(*impl.app, impl.drawable, ui);
     impl.renderer->CopyFrameTo(0, impl.drawable);
     SDL_GL_SwapWindow(impl.window);
+    ++impl.framesShown;
 }
+
+long WindowedHost::framesShown() const { return impl_->framesShown; }
 
 bool WindowedHost::SaveScreenshot(const std::string& pngPath) {
     const Picture picture = impl_->renderer->ReadScreenPixels();

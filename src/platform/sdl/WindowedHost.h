@@ -38,6 +38,8 @@ public:
 
     bool PumpEvents() override;
     void Present() override;
+    // Pictures put on the screen so far.
+    long framesShown() const;
     bool SaveScreenshot(const std::string& pngPath) override;
     glm::ivec2 ScreenSize() const override;
     bool IsHeadless() const override { return false; }

@@ -139,12 +139,19 @@ private:
 
     // Resamples to the device's rate (a pitch of 2 plays twice as fast: half the frames)
     // with linear interpolation, maps to the device's channels, then to its sample format.
+    // One buffer holds it all, converted in place: the music alone is megabytes.
     std::vector<Uint8> Convert(const AudioClip& clip, float pitch) const {
         const std::size_t inFrames = clip.frames();
         const double step = static_cast<double>(clip.sampleRate) * pitch / rate_;
         const auto outFrames = static_cast<std::size_t>(std::floor((static_cast<double>(inFrames) - 1.0) / step)) + 1;
         const int outChannels = std::max(1, channels_);
-        std::vector<Sint16> pcm(outFrames * static_cast<std::size_t>(outChannels));
+        const std::size_t bytes = outFrames * static_cast<std::size_t>(outChannels) * sizeof(Sint16);
+        SDL_AudioCVT cvt;
+        const bool convert = format_ != AUDIO_S16SYS;
+        if (convert && SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(outChannels), rate_, format_,
+                                         static_cast<Uint8>(outChannels), rate_) < 0)
+            return {};
+        std::vector<Uint8> out(bytes * static_cast<std::size_t>(convert ? std::max(1, cvt.len_mult) : 1));
         auto at = [&](std::size_t frame, int ch) {
             return clip.samples[frame * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(std::min(ch, clip.channels - 1))];
         };
@@ -160,22 +167,12 @@ private:
                 } else {
                     s = at(i0, ch) * (1.0f - f) + at(i1, ch) * f;
                 }
-                pcm[i * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(ch)] =
-                    static_cast<Sint16>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+                const auto sample = static_cast<Sint16>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+                std::memcpy(out.data() + (i * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(ch)) * sizeof(Sint16),
+                            &sample, sizeof sample);
             }
         }
-        const std::size_t bytes = pcm.size() * sizeof(Sint16);
-        if (format_ == AUDIO_S16SYS) {
-            std::vector<Uint8> out(bytes);
-            std::memcpy(out.data(), pcm.data(), bytes);
-            return out;
-        }
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(outChannels), rate_, format_,
-                              static_cast<Uint8>(outChannels), rate_) < 0)
-            return {};
-        std::vector<Uint8> out(bytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-        std::memcpy(out.data(), pcm.data(), bytes);
+        if (!convert) return out;
         cvt.buf = out.data();
         cvt.len = static_cast<int>(bytes);
         if (SDL_ConvertAudio(&cvt) != 0) return {};

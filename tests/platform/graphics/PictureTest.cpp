@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Picture.h"
 
@@ -48,6 +49,46 @@ TEST_F(PictureTest, RgbaPicturesAreWrittenAsRgb) {
     std::string error;
     ASSERT_TRUE(ReadPicture(path, back, error));
     EXPECT_EQ(back.At(1, 1), Color::FromBytes(9, 8, 7, 255));  // alpha dropped
+}
+
+// Mipmap levels: sizes halve down to one pixel, and each pixel is the rounded mean of the
+// block it stands for, per channel (alpha too, so a half-covered edge fades by half).
+TEST(PictureHalfSizeTest, HalvesTheSizeAndAveragesEachBlock) {
+    struct Case {
+        int width, height;
+        std::vector<std::uint8_t> pixels;  // one channel
+        int halfWidth, halfHeight;
+        std::vector<std::uint8_t> half;
+    };
+    const Case cases[] = {
+        {2, 2, {0, 255, 255, 255}, 1, 1, {191}},            // 765 / 4, rounded
+        {4, 2, {10, 20, 30, 40, 10, 20, 30, 40}, 2, 1, {15, 35}},
+        {1, 4, {0, 100, 200, 200}, 1, 2, {50, 200}},        // a one-pixel side is read twice
+        {3, 3, {9, 9, 90, 9, 9, 90, 90, 90, 90}, 1, 1, {9}},  // the odd last row and column stay out
+        {1, 1, {77}, 1, 1, {77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Picture image;
+        image.width = c.width;
+        image.height = c.height;
+        image.channels = 1;
+        image.pixels = c.pixels;
+        const Picture half = HalfSize(image);
+        EXPECT_EQ(half.width, c.halfWidth);
+        EXPECT_EQ(half.height, c.halfHeight);
+        EXPECT_EQ(half.channels, 1);
+        EXPECT_EQ(half.pixels, c.half);
+    }
+    EXPECT_TRUE(HalfSize(Picture{}).empty());
+}
+
+TEST(PictureHalfSizeTest, KeepsTheChannelsApart) {
+    Picture image = Picture::Filled(2, 2, Color::FromBytes(200, 0, 100, 255), 4);
+    image.pixels[3] = 0;  // one clear pixel of four
+    const Picture half = HalfSize(image);
+    ASSERT_EQ(half.pixels.size(), 4u);
+    EXPECT_EQ(half.At(0, 0), Color::FromBytes(200, 0, 100, 191));
 }
 
 // A screenshot lands in the cache folder under a fixed name; a link planted there is

@@ -218,6 +218,51 @@ TEST(FontTest, MissingOrBrokenFontsAreReported) {
     std::filesystem::remove(path);
 }
 
+// The atlas starts small and grows as glyphs need room; a glyph already in it keeps its
+// place and its pixels, since text laid out earlier in a frame points at them.
+TEST_F(TextLayoutTest, TheAtlasGrowsAroundTheGlyphsItHolds) {
+    ASSERT_EQ(font.atlasSize(), Font::kFirstAtlasSize);
+    const Font::Glyph first = *font.GetGlyph('A', 40);
+    auto pixelsOf = [&](const Font::Glyph& g) {
+        std::vector<unsigned char> px;
+        const auto side = static_cast<std::size_t>(font.atlasSize());
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x = g.x; x < g.x + g.width; ++x) px.push_back(font.atlas()[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)]);
+        return px;
+    };
+    const std::vector<unsigned char> before = pixelsOf(first);
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](unsigned char c) { return c > 0; }), 0);
+
+    for (int px = 60; font.atlasSize() == Font::kFirstAtlasSize; px += 10) ASSERT_NE(font.GetGlyph('W', px), nullptr) << px;
+    EXPECT_EQ(font.atlas().size(), static_cast<std::size_t>(font.atlasSize()) * static_cast<std::size_t>(font.atlasSize()));
+    const Font::Glyph again = *font.GetGlyph('A', 40);
+    EXPECT_EQ(again.x, first.x);
+    EXPECT_EQ(again.y, first.y);
+    EXPECT_EQ(pixelsOf(again), before);
+    // Laid-out text names the glyph's place in atlas pixels, whatever the atlas's size.
+    const std::vector<PlacedGlyph> placed = LayoutText(Label("A", rect, TextAnchor::upperLeft), font);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].u0, static_cast<float>(first.x));
+    EXPECT_EQ(placed[0].v1, static_cast<float>(first.y + first.height));
+}
+
+// At its largest the atlas fills up: glyphs are refused for the rest of the frame, and the
+// next frame starts over with an empty atlas.
+TEST_F(TextLayoutTest, AFullAtlasRefusesGlyphsUntilTheNextFrame) {
+    int refusedAt = 0;
+    for (int px = 200; px < 2000 && !refusedAt; px += 25)
+        for (std::uint32_t c = 'A'; c <= 'Z' && !refusedAt; ++c)
+            if (!font.GetGlyph(c, px)) refusedAt = px;
+    ASSERT_NE(refusedAt, 0);
+    EXPECT_EQ(font.atlasSize(), Font::kLargestAtlasSize);
+    EXPECT_EQ(font.GetGlyph('a', 12), nullptr);
+    font.StartFrame();
+    const Font::Glyph* g = font.GetGlyph('a', 12);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->x, 0);
+    EXPECT_EQ(g->y, 0);
+}
+
 TEST(Utf8Test, DecodesAndReplacesBrokenSequences) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC, 0x1F642}));
     EXPECT_EQ(DecodeUtf8("\xC3"), (std::vector<std::uint32_t>{0xFFFD}));
