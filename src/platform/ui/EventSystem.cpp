@@ -1,9 +1,11 @@
 #include "platform/ui/EventSystem.h"
 
 #include <glm/geometric.hpp>
+#include <algorithm>
 #include <vector>
 
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -172,19 +174,26 @@ T* EnabledOn(const GameObject& o) {
     return nullptr;
 }
 
+struct Way {
+    Key key;
+    PadButton pad;
+    MoveDirection direction;
+};
+constexpr Way kWays[] = {{Key::up, PadButton::dpadUp, MoveDirection::up},
+                         {Key::down, PadButton::dpadDown, MoveDirection::down},
+                         {Key::left, PadButton::dpadLeft, MoveDirection::left},
+                         {Key::right, PadButton::dpadRight, MoveDirection::right}};
+
 std::optional<MoveDirection> MovePressed(const Input& input) {
-    struct Way {
-        Key key;
-        PadButton pad;
-        MoveDirection direction;
-    };
-    constexpr Way ways[] = {{Key::up, PadButton::dpadUp, MoveDirection::up},
-                            {Key::down, PadButton::dpadDown, MoveDirection::down},
-                            {Key::left, PadButton::dpadLeft, MoveDirection::left},
-                            {Key::right, PadButton::dpadRight, MoveDirection::right}};
-    for (const Way& w : ways)
+    for (const Way& w : kWays)
         if (input.GetKeyDown(w.key) || input.GetPadButtonDown(w.pad)) return w.direction;
     return std::nullopt;
+}
+
+bool MoveHeld(const Input& input, MoveDirection direction) {
+    for (const Way& w : kWays)
+        if (w.direction == direction) return input.GetKey(w.key) || input.GetPadButton(w.pad);
+    return false;
 }
 
 // The key or pad button that presses the focused widget, when one went down this frame.
@@ -253,9 +262,10 @@ void EventSystem::UpdateFocus(const Input& input, glm::vec2 screen) {
     hiddenByGame_ = keysElsewhere && keysElsewhere();
     if (hiddenByGame_ || keyHolder_ || focusedField()) {
         if (hiddenByGame_) SetFocus(nullptr);
+        heldMove_.reset();
         return;
     }
-    const std::optional<MoveDirection> move = MovePressed(input);
+    const std::optional<MoveDirection> move = MoveWanted(input);
     const auto submit = SubmitPressed(input);
     if (!shown_ && !move && !submit) return;
 
@@ -285,6 +295,24 @@ void EventSystem::UpdateFocus(const Input& input, glm::vec2 screen) {
         keyPress_ = {focused, submit->first, submit->second};
         if (Button* button = Enabled<Button>(*focused)) button->PointerDown();
     }
+}
+
+// A direction moves the focus when it goes down and, held, again after a pause and then
+// steadily, the way a held key walks down a list. Neither the keyboard's own repeat nor a pad
+// has to provide it.
+std::optional<MoveDirection> EventSystem::MoveWanted(const Input& input) {
+    if (const std::optional<MoveDirection> pressed = MovePressed(input)) {
+        heldMove_ = HeldMove{*pressed, 0.0f, moveRepeatDelay};
+        return pressed;
+    }
+    if (!heldMove_ || !MoveHeld(input, heldMove_->direction)) {
+        heldMove_.reset();
+        return std::nullopt;
+    }
+    heldMove_->heldFor += Time::unscaledDeltaTime();
+    if (heldMove_->heldFor < heldMove_->next) return std::nullopt;
+    heldMove_->next += std::max(moveRepeatInterval, 0.01f);
+    return heldMove_->direction;
 }
 
 void EventSystem::SetFocus(GameObject* object) {
@@ -331,6 +359,8 @@ void EventSystem::VisitFields(FieldVisitor& v) {
     v.Field("focusColor", focusColor);
     v.Field("focusWidth", focusWidth);
     v.Field("focusGap", focusGap);
+    v.Field("moveRepeatDelay", moveRepeatDelay);
+    v.Field("moveRepeatInterval", moveRepeatInterval);
 }
 
 }  // namespace tw

@@ -34,6 +34,7 @@
 
 #include "platform/app/Singleton.h"
 #include "platform/ui/UiDraw.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/UiEvent.h"
 
 namespace tw {
@@ -68,6 +69,8 @@ public:
     Color focusColor{1.0f, 0.776f, 0.0f, 1.0f};  // the gold of the texts
     float focusWidth = 8.0f;                     // the ring, canvas units
     float focusGap = 6.0f;                       // between the widget and its ring
+    float moveRepeatDelay = 0.4f;                // a held direction moves again after this...
+    float moveRepeatInterval = 0.12f;            // ...and then this often (unscaled seconds)
     // True while the keys belong to something other than the menus; set by the game.
     std::function<bool()> keysElsewhere;
     // The focused widget while the focus shows; null otherwise.
@@ -91,6 +94,7 @@ private:
         std::optional<PadButton> pad;
     };
     void UpdateFocus(const Input& input, glm::vec2 screen);
+    std::optional<MoveDirection> MoveWanted(const Input& input);
     static std::vector<FocusCandidate> FocusCandidates(glm::vec2 screen);
     GameObject* Landing(const std::vector<FocusCandidate>& candidates) const;
     void SetFocus(GameObject* object);
@@ -122,6 +126,12 @@ private:
     };
     std::vector<Remembered> remembered_;
     KeyPress keyPress_;
+    struct HeldMove {
+        MoveDirection direction;
+        float heldFor = 0.0f;
+        float next = 0.0f;  // when it moves again, in heldFor's seconds
+    };
+    std::optional<HeldMove> heldMove_;
 };
 
 }  // namespace tw

@@ -201,6 +201,40 @@ TEST_F(EventSystemTest, ListenersMayDestroyTheButtonTheyRunFor) {
     EXPECT_EQ(Take(), std::vector<std::string>{"play:down"});
 }
 
+// A held arrow or d-pad direction walks the focus down a list: one move when it goes down, a
+// pause, then a steady repeat until it comes up; a pad direction repeats like a key.
+TEST_F(EventSystemTest, AHeldDirectionMovesTheFocusAgainAfterAPauseThenSteadily) {
+    std::vector<GameObject*> rows;
+    for (int i = 0; i < 8; ++i) rows.push_back(&MakeButton("row" + std::to_string(i), {300, 100}, {0, 450.0f - 130.0f * i})->gameObject());
+    EventSystem* system = &EventSystem::Ensure();
+    const auto row = [&] {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (system->focusedObject() == rows[i]) return static_cast<int>(i);
+        return -1;
+    };
+    app.input().QueueKeyDown(Key::down);  // the first press only shows the focus, on the top row
+    app.input().QueueKeyUp(Key::down);
+    test::StepFrames(app, 1);
+    ASSERT_EQ(row(), 0);
+
+    app.input().QueueKeyDown(Key::down);
+    test::StepFrames(app, 1);
+    EXPECT_EQ(row(), 1) << "one move as the key goes down";
+    test::StepSeconds(app, 0.3);
+    EXPECT_EQ(row(), 1) << "then a pause";
+    test::StepSeconds(app, 0.1 + 0.12 * 2);
+    EXPECT_EQ(row(), 4) << "then a move every repeat interval";
+    app.input().QueueKeyUp(Key::down);
+    test::StepSeconds(app, 1.0);
+    EXPECT_EQ(row(), 4) << "a released key stops";
+
+    app.input().QueuePadButtonDown(PadButton::dpadUp);
+    test::StepSeconds(app, 0.45);
+    EXPECT_EQ(row(), 2);
+    app.input().QueuePadButtonUp(PadButton::dpadUp);
+    test::StepFrames(app, 1);
+}
+
 TEST_F(EventSystemTest, EnsureKeepsOneEventSystemAcrossSceneLoads) {
     EventSystem& first = EventSystem::Ensure();
     EXPECT_EQ(&EventSystem::Ensure(), &first);
