@@ -1,6 +1,7 @@
 #pragma once
 // Draws what one camera sees: the sun's shadow map fitted to the camera, the opaque things
 // (one instanced draw per mesh, submesh and material), then the see-through ones far to near.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,9 +51,27 @@ private:
     void MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order, std::vector<Batch>& batches);
     void UploadInstances();
     void BindInstances(std::uint32_t firstInstance);
-    // Without textures: the shadow pass, shapes only.
+    // Without textures: the shadow pass, shapes only (its program already in use).
     void DrawBatches(std::span<const Batch> batches, Textures* textures);
-    void DrawOutlines(const std::vector<Batch>& batches, Textures* textures);
+    void DrawOutlines(const std::vector<Batch>& batches);
+    void DrawShapes(const Batch& b);
+
+    // The parts of the lit program a draw needs; each set is a program of its own.
+    enum LitFeature : unsigned { kShadows = 1, kGloss = 2, kTextured = 4, kUnlit = 8, kOutline = 16 };
+    static constexpr unsigned kLitVariants = 32;
+    // The program for these features, built on first use and in use after the call, with this
+    // camera's uniforms set on it; null (logged once) when it does not build.
+    Program* UseLit(unsigned features);
+    bool BuildLit(unsigned features, std::string& error);
+    // What every lit program needs to know about the camera being drawn.
+    struct LitCamera {
+        std::uint64_t stamp = 0;  // which camera draw these are for
+        glm::mat4 viewProj{1.0f}, lightViewProj{1.0f};
+        float normalOffset = 0.0f, shadowStrength = 0.0f, shadowSpread = 0.0f, ortho = 0.0f;
+        glm::vec3 toSun{0, 1, 0}, sunColor{0.0f}, skyAmbient{0.0f}, groundAmbient{0.0f}, eye{0.0f}, forward{0, 0, 1};
+        glm::vec2 shadowTexel{1.0f}, shadowScale{1.0f};
+        bool shadows = false;
+    };
     // How the lit pass reads this camera's shadow map.
     struct ShadowFrame {
         glm::mat4 lightViewProj{1.0f};  // world to the map's -1..1
@@ -71,7 +90,14 @@ private:
     std::vector<Batch> shadowBatches_, opaque_, transparent_;
     CameraDrawList drawList_;
 
-    Program lit_;
+    struct LitVariant {
+        std::unique_ptr<Program> program;
+        std::uint64_t stamp = 0;  // the camera draw its camera uniforms were set for
+        bool failed = false;
+    };
+    std::array<LitVariant, kLitVariants> lit_;
+    LitCamera camera_;
+    Program* inUse_ = nullptr;
     Program depth_;
     GLuint instanceBuffer_ = 0;
     std::vector<float> instanceData_;
