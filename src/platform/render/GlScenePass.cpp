@@ -166,9 +166,11 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
+// Things that take shadows and things that do not draw apart, so that only the first pay for
+// the shadow taps.
 bool SameBatch(const RenderItem& a, const RenderItem& b) {
     return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && a.unlit == b.unlit &&
-           a.twoSided == b.twoSided && a.transparent == b.transparent;
+           a.twoSided == b.twoSided && a.transparent == b.transparent && a.receiveShadows == b.receiveShadows;
 }
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -322,7 +324,7 @@ void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) 
             if (item.unlit) {
                 features |= kUnlit;
             } else {
-                if (camera_.shadows) features |= kShadows;
+                if (camera_.shadows && item.receiveShadows) features |= kShadows;
                 if (m.glossiness > 0.0f) features |= kGloss;
             }
             Program* lit = UseLit(features);
