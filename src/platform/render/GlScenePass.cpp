@@ -39,26 +39,51 @@ uniform float uUseVertexColors;
 uniform float uNormalOffset;
 uniform float uExpand;         // the outline pass pushes the surface out along its normals
 
+#ifdef FLAT
+// A face of one normal and one colour has one light: worked out at its corners, it is the
+// same as worked out at every pixel, which is left only the shadow.
+uniform vec3 uToSun;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uMaterialGlow;
+uniform float uGloss;
+uniform vec3 uForward;
+flat out vec4 vAlbedo;
+flat out vec3 vFaceGlow;
+flat out vec4 vLight;          // ambient (rgb) and diffuse (a)
+flat out float vHighlight;
+#else
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
-out vec4 vShadowPos;
 out vec3 vGlow;
-out float vReceive;
 out vec3 vWorld;
+#endif
+out vec4 vShadowPos;
+out float vReceive;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(model) * aNormal);
     world.xyz += n * uExpand;
+    vec4 color = mix(vec4(1.0), aColor, uUseVertexColors) * iTint * uMaterialColor;
+#ifdef FLAT
+    vAlbedo = color;
+    vFaceGlow = iGlow.rgb + uMaterialGlow;
+    vec3 face = normalize(n);
+    vLight = vec4(mix(uGroundAmbient, uSkyAmbient, face.y * 0.5 + 0.5), max(dot(face, uToSun), 0.0));
+    // Only for a camera without perspective, whose view direction is the same everywhere.
+    vHighlight = uGloss > 0.0 ? pow(max(dot(face, normalize(uToSun - uForward)), 0.0), mix(8.0, 96.0, uGloss)) * uGloss : 0.0;
+#else
     vNormal = n;
-    vColor = mix(vec4(1.0), aColor, uUseVertexColors) * iTint * uMaterialColor;
+    vColor = color;
     vUv = aUv;
     vGlow = iGlow.rgb;
+    vWorld = world.xyz;
+#endif
     vReceive = iGlow.a;
     vShadowPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
-    vWorld = world.xyz;
     gl_Position = uViewProj * world;
 }
 )";
@@ -67,13 +92,20 @@ void main() {
 // rasteriser runs both sides of every branch for every pixel, so a test on a uniform would
 // still pay for the shadow taps, the texture fetch and the highlight where none shows.
 const char* const kLitFragment = R"(
+#ifdef FLAT
+flat in vec4 vAlbedo;
+flat in vec3 vFaceGlow;
+flat in vec4 vLight;
+flat in float vHighlight;
+#else
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-in vec4 vShadowPos;
 in vec3 vGlow;
-in float vReceive;
 in vec3 vWorld;
+#endif
+in vec4 vShadowPos;
+in float vReceive;
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -115,18 +147,28 @@ void main() {
 #if defined(OUTLINE)
     fragColor = vec4(uOutline.rgb, 1.0);
 #else
-#ifdef TEXTURED
+#if defined(FLAT)
+    vec4 albedo = vAlbedo;
+    vec3 glow = vFaceGlow;
+#elif defined(TEXTURED)
     vec4 albedo = vColor * texture(uTexture, vUv);
+    vec3 glow = vGlow + uMaterialGlow;
 #else
     vec4 albedo = vColor;
-#endif
     vec3 glow = vGlow + uMaterialGlow;
+#endif
 #ifdef UNLIT
     fragColor = vec4(albedo.rgb + glow, albedo.a);
 #else
+#ifdef FLAT
+    vec3 ambient = vLight.rgb;
+    float diffuse = vLight.a;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     float diffuse = max(dot(n, uToSun), 0.0);
+#endif
 #ifdef SHADOWS
     float visibility = 1.0;
     if (vReceive > 0.5 && diffuse > 0.0) visibility = SunVisibility(vShadowPos);
@@ -134,8 +176,9 @@ void main() {
 #else
     float sun = diffuse;
 #endif
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-#ifdef GLOSS
+#if defined(GLOSS) && defined(FLAT)
+    vec3 color = albedo.rgb * (ambient + uSunColor * sun) + uSunColor * vHighlight * sun + glow;
+#elif defined(GLOSS)
     vec3 toEye = uOrtho > 0.5 ? -uForward : normalize(uEye - vWorld);
     vec3 halfway = normalize(uToSun + toEye);
     float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uGloss)) * uGloss;
@@ -174,6 +217,21 @@ bool SameBatch(const RenderItem& a, const RenderItem& b) {
 }
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// Whether every triangle's corners share one normal and one colour, as the faces of a voxel
+// model do.
+bool FlatFaces(const Mesh& mesh) {
+    const std::vector<std::uint32_t>& index = mesh.indices;
+    if (mesh.normals.size() != mesh.positions.size()) return false;
+    const bool coloured = mesh.colors.size() == mesh.positions.size();
+    for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+        const std::uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
+        if (a >= mesh.normals.size() || b >= mesh.normals.size() || c >= mesh.normals.size()) return false;
+        if (mesh.normals[a] != mesh.normals[b] || mesh.normals[a] != mesh.normals[c]) return false;
+        if (coloured && (!(mesh.colors[a] == mesh.colors[b]) || !(mesh.colors[a] == mesh.colors[c]))) return false;
+    }
+    return true;
+}
 
 // The shadow map's side: about one texel per screen pixel over the shadowed sphere, in a few
 // steps (a zoom does not remake the map every frame), at most `largest`. Finer texels than the
@@ -220,6 +278,7 @@ ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh) {
     }
     gpu.source = mesh;
     gpu.revision = mesh->revision();
+    gpu.flat = FlatFaces(*mesh);
 
     std::vector<float> vertices;
     vertices.reserve(mesh->positions.size() * kVertexFloats);
@@ -301,9 +360,8 @@ void ScenePass::BindInstances(std::uint32_t firstInstance) {
                               reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
 }
 
-void ScenePass::DrawShapes(const Batch& b) {
+void ScenePass::DrawShapes(const Batch& b, const GpuMesh* gpu) {
     const RenderItem& item = *b.item;
-    GpuMesh* gpu = Upload(item.mesh);
     const Submesh sub = item.mesh->GetSubmesh(item.submesh);
     if (sub.indexCount == 0) return;
     glBindVertexArray(gpu->vao);
@@ -316,8 +374,9 @@ void ScenePass::DrawShapes(const Batch& b) {
 
 void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) {
     for (const Batch& b : batches) {
+        const RenderItem& item = *b.item;
+        const GpuMesh* gpu = Upload(item.mesh);
         if (textures) {
-            const RenderItem& item = *b.item;
             const Material& m = *item.material;
             const GLuint texture = m.texture.empty() ? 0 : textures->Load(m.texture);
             unsigned features = texture ? kTextured : 0u;
@@ -327,6 +386,10 @@ void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) 
                 if (camera_.shadows && item.receiveShadows) features |= kShadows;
                 if (m.glossiness > 0.0f) features |= kGloss;
             }
+            // The highlight of a flat face is one colour only where the view has no perspective;
+            // a two-sided face's light depends on the side seen.
+            if (gpu->flat && !texture && !item.twoSided && (!(features & kGloss) || camera_.ortho > 0.5f))
+                features |= kFlat;
             Program* lit = UseLit(features);
             if (!lit) continue;
             lit->Set("uMaterialColor", m.color);
@@ -340,7 +403,7 @@ void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) 
             if (item.twoSided) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
         }
-        DrawShapes(b);
+        DrawShapes(b, gpu);
     }
     glBindVertexArray(0);
 }
@@ -362,7 +425,7 @@ void ScenePass::DrawOutlines(const std::vector<Batch>& batches) {
         outline->Set("uExpand", m->outlineWidth);
         if (b.item->twoSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        DrawShapes(b);
+        DrawShapes(b, Upload(b.item->mesh));
     }
     glBindVertexArray(0);
     if (any) glCullFace(GL_BACK);
@@ -373,7 +436,7 @@ bool ScenePass::BuildLit(unsigned features, std::string& error) {
     if (v.program) return true;
     std::string defines;
     for (const auto& [bit, name] : {std::pair{kShadows, "SHADOWS"}, {kGloss, "GLOSS"}, {kTextured, "TEXTURED"},
-                                    {kUnlit, "UNLIT"}, {kOutline, "OUTLINE"}})
+                                    {kUnlit, "UNLIT"}, {kOutline, "OUTLINE"}, {kFlat, "FLAT"}})
         if (features & bit) defines += std::string("#define ") + name + "\n";
     auto program = std::make_unique<Program>();
     if (!program->Build("scene", defines + kLitVertex, defines + kLitFragment, error)) return false;

@@ -39,6 +39,7 @@ private:
         std::weak_ptr<const Mesh> source;
         std::uint64_t revision = 0;
         GLuint vao = 0, vbo = 0, ebo = 0;
+        bool flat = false;  // each triangle of one normal and one colour
     };
     struct Batch {
         std::uint32_t first = 0;  // first instance in the instance buffer
@@ -54,11 +55,11 @@ private:
     // Without textures: the shadow pass, shapes only (its program already in use).
     void DrawBatches(std::span<const Batch> batches, Textures* textures);
     void DrawOutlines(const std::vector<Batch>& batches);
-    void DrawShapes(const Batch& b);
+    void DrawShapes(const Batch& b, const GpuMesh* gpu);
 
     // The parts of the lit program a draw needs; each set is a program of its own.
-    enum LitFeature : unsigned { kShadows = 1, kGloss = 2, kTextured = 4, kUnlit = 8, kOutline = 16 };
-    static constexpr unsigned kLitVariants = 32;
+    enum LitFeature : unsigned { kShadows = 1, kGloss = 2, kTextured = 4, kUnlit = 8, kOutline = 16, kFlat = 32 };
+    static constexpr unsigned kLitVariants = 64;
     // The program for these features, built on first use and in use after the call, with this
     // camera's uniforms set on it; null (logged once) when it does not build.
     Program* UseLit(unsigned features);
