@@ -400,9 +400,9 @@ void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) 
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, texture);
             }
-            if (item.twoSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
         }
+        if (item.twoSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
         DrawShapes(b, gpu);
     }
     glBindVertexArray(0);
@@ -614,12 +614,13 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& li
         if (x.submesh != y.submesh) return x.submesh < y.submesh;
         return a < b;
     });
-    // Only the shape matters here, so group by mesh alone.
+    // Only the shape matters here, so group by mesh alone (and by the sides drawn).
     std::vector<Batch>& batches = shadowBatches_;
     batches.clear();
     for (std::uint32_t index : casters) {
         const RenderItem& item = scene.items[index];
-        if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh) {
+        if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh ||
+            batches.back().item->twoSided != item.twoSided) {
             Batch b;
             b.first = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
             b.item = &item;
@@ -642,7 +643,10 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& li
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // The light's view does not mirror: outward faces turn counter-clockwise. A closed shape's
+    // faces turned from the sun lie behind its faces turned to it, so they are not drawn.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
