@@ -189,6 +189,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::stri
     Impl& impl = *r->impl_;
     impl.options = options;
     impl.scene.shadowMapSize = impl.options.shadowMapSize;
+    impl.scene.variants = impl.options.shaderVariants;
     gl::UseEsShaders(options.esShaders);
     if (!impl.scene.Init(error) || !impl.ui.Init(error)) return nullptr;
     if (!impl.font.Load(FindFont(options.fontPath), error)) return nullptr;

@@ -390,15 +390,16 @@ void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) 
             // a two-sided face's light depends on the side seen.
             if (gpu->flat && !texture && !item.twoSided && (!(features & kGloss) || camera_.ortho > 0.5f))
                 features |= kFlat;
+            if (!variants) features = (camera_.shadows ? kShadows : 0u) | kGloss | kTextured | (item.unlit ? kUnlit : 0u);
             Program* lit = UseLit(features);
             if (!lit) continue;
             lit->Set("uMaterialColor", m.color);
             lit->Set("uUseVertexColors", m.useVertexColors ? 1.0f : 0.0f);
             lit->Set("uMaterialGlow", Rgb(m.emissive));
             lit->Set("uGloss", std::clamp(m.glossiness, 0.0f, 1.0f));
-            if (texture) {
+            if (texture || !variants) {
                 glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, texture);
+                glBindTexture(GL_TEXTURE_2D, texture ? texture : textures->White());
             }
         }
         if (item.twoSided) glDisable(GL_CULL_FACE);

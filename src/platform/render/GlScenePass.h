@@ -32,6 +32,8 @@ public:
     void CollectGarbage();
 
     int shadowMapSize = 2048;
+    // False: every draw through the one program with every feature, to check the others by.
+    bool variants = true;
     std::size_t lastDrawCalls = 0;  // instanced draws of the last camera, for the demo's overlay
 
 private:
