@@ -2,7 +2,7 @@
 # Prints what a frame of Tumblewalk costs on this machine beside an empty SDL2 + OpenGL frame
 # of the same window size, and writes the figures as TSV (figure, value) to OUT (default
 # build/measure/<commit>.tsv) so that two commits can be compared (`paste a.tsv b.tsv`).
-# Usage: bench/measure.sh [OUT]
+# Usage: [REPEAT=N] bench/measure.sh [OUT]   (N windowed runs of each program, medians kept)
 # Windowed figures run under Xvfb with Mesa's software renderer when there is no display; the
 # counters come from bench/harness/counters.c preloaded into each program. Figures are per
 # frame after a warm-up; nothing here passes or fails on a time.
@@ -26,23 +26,34 @@ trap 'rm -rf "$work"' EXIT
   for _ in $(seq 30); do echo "tap step"; echo "wait 0.35"; done; echo quit; } >"$work/run.txt"
 
 windowed() {  # windowed NAME FRAMES COMMAND...: counts one program's frames into $work/NAME
+  # REPEAT runs (default 1), each from a data folder of its own (@DATA@ in COMMAND), give the
+  # median of each figure: on a busy machine one run's times wander by a fifth.
   local name="$1" frames="$2"; shift 2
-  local cmd=(env LIBGL_ALWAYS_SOFTWARE=1 TW_MEASURE_OUT="$work/$name" TW_MEASURE_FRAMES="$frames"
-             TW_MEASURE_WARMUP="${WARMUP:-60}" LD_PRELOAD="$counters")
-  if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'export TW_MEASURE_T0=$(date +%s%N); exec "$@"' _ "${cmd[@]}" "$@" >/dev/null
-  else
-    TW_MEASURE_T0=$(date +%s%N) "${cmd[@]}" "$@" >/dev/null
-  fi
+  local i
+  for i in $(seq "${REPEAT:-1}"); do
+    local args=() a
+    for a in "$@"; do [ "$a" = "@DATA@" ] && args+=("$work/d-$name-$i") || args+=("$a"); done
+    local cmd=(env LIBGL_ALWAYS_SOFTWARE=1 TW_MEASURE_OUT="$work/$name.$i" TW_MEASURE_FRAMES="$frames"
+               TW_MEASURE_WARMUP="${WARMUP:-60}" LD_PRELOAD="$counters")
+    if [ -z "${DISPLAY:-}" ]; then
+      xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'export TW_MEASURE_T0=$(date +%s%N); exec "$@"' _ "${cmd[@]}" "${args[@]}" >/dev/null
+    else
+      TW_MEASURE_T0=$(date +%s%N) "${cmd[@]}" "${args[@]}" >/dev/null
+    fi
+  done
+  awk -F'\t' '{ v[$1] = v[$1] " " $2; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    END { for (k = 1; k <= n; ++k) { c = split(substr(v[order[k]], 2), x, " ")
+            for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (x[j] + 0 < x[i] + 0) { t = x[i]; x[i] = x[j]; x[j] = t }
+            printf "%s\t%s\n", order[k], x[int((c + 1) / 2)] } }' "$work/$name".* >"$work/$name"
 }
 get() { awk -F'\t' -v k="$2" '$1 == k { print $2 }' "$work/$1"; }
 
 windowed empty 300 "$build/bench/tw_empty_frame" 420 2>/dev/null
-windowed title 300 "$game" --script "$work/title.txt" --seed 1 --data-dir "$work/d-title" 2>/dev/null
-WARMUP=120 windowed run 420 "$game" --script "$work/run.txt" --seed 1 --data-dir "$work/d-run" 2>/dev/null
+windowed title 300 "$game" --script "$work/title.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
+WARMUP=120 windowed run 420 "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
 # The same run with a sound output (SDL's silent one), which a player's machine has and Xvfb
 # has not: every clip is then rendered and converted, the music among them.
-WARMUP=120 windowed run_sound 420 SDL_AUDIODRIVER=dummy "$game" --script "$work/run.txt" --seed 1 --data-dir "$work/d-run-sound" 2>/dev/null
+WARMUP=120 windowed run_sound 420 SDL_AUDIODRIVER=dummy "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
 
 # Headless: the game logic of a frame, as the difference between the run script and one that
 # only starts, over the frames the run adds.

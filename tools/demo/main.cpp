@@ -1,5 +1,5 @@
 // tw-demo: the renderer's demo scene in a window, or headless, driven by a script.
-//   tw-demo [--headless | --offscreen] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]
+//   tw-demo [--headless | --offscreen] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--one-shader] [--figure MODEL]
 // Exit codes: 0 done, 1 bad arguments or script, 2 a screenshot failed, 3 no window.
 #include <chrono>
 #include <cstdio>
@@ -25,6 +25,7 @@ struct Arguments {
     bool offscreen = false;
     bool vsync = true;
     bool esShaders = false;
+    bool oneShader = false;  // the scene through its one shader with every feature
     std::string script;
     std::string assets;
     std::string figure;
@@ -44,6 +45,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
         else if (arg == "--offscreen") a.headless = a.offscreen = true;
         else if (arg == "--no-vsync") a.vsync = false;
         else if (arg == "--glsl-es") a.esShaders = true;
+        else if (arg == "--one-shader") a.oneShader = true;
         else if (arg == "--script") { if (!value(a.script)) return false; }
         else if (arg == "--assets") { if (!value(a.assets)) return false; }
         else if (arg == "--figure") { if (!value(a.figure)) return false; }
@@ -128,7 +130,7 @@ int RunInteractive(tw::App& app, tw::Host& host) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: tw-demo [--headless | --offscreen] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--figure MODEL]\n");
+        std::fprintf(stderr, "usage: tw-demo [--headless | --offscreen] [--script FILE] [--size WxH] [--assets DIR] [--no-vsync] [--glsl-es] [--one-shader] [--figure MODEL]\n");
         return 1;
     }
     std::vector<tw::demo::Command> commands;
@@ -164,6 +166,7 @@ int main(int argc, char** argv) {
         std::string error;
         tw::GlRenderer::Options options;
         options.esShaders = args.esShaders;
+        options.shaderVariants = !args.oneShader;
         host = tw::OffscreenHost::Open(app, {args.width, args.height}, options, error);
         if (!host) {
             std::fprintf(stderr, "tw-demo: %s\n", error.c_str());
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
         options.height = args.height;
         options.vsync = args.vsync && args.script.empty();
         options.renderer.esShaders = args.esShaders;
+        options.renderer.shaderVariants = !args.oneShader;
         std::string error;
         auto window = tw::WindowedHost::Open(app, options, error);
         if (!window) {

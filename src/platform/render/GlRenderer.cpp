@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Edge smoothing in one pass over the finished scene (fast approximate anti-aliasing): where
-// the brightness changes sharply, the pixel is blended along the edge. A software renderer
-// does this for a small part of what four samples per pixel cost it.
+// Edge smoothing over the finished scene (fast approximate anti-aliasing): where the
+// brightness changes sharply, the pixel is blended along the edge. A software renderer does
+// this for a small part of what four samples per pixel cost it. The target already holds a
+// copy of the scene, and a pixel on no edge is discarded: the renderer then skips the rest of
+// the shader for a block of pixels that holds no edge, where a branch would not.
 const char* const kSmoothVertex = R"(
 out vec2 vUv;
 void main() {
@@ -39,18 +41,18 @@ layout(location = 0) out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    vec3 middle = texture(uFrame, vUv).rgb;
-    float lNW = Luma(texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lNE = Luma(texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb);
-    float lSW = Luma(texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lSE = Luma(texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+    // The middle and its four diagonal neighbours lie on whole texels: read, not filtered.
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uFrame, 0) - 1;
+    vec3 middle = texelFetch(uFrame, at, 0).rgb;
+    float lNW = Luma(texelFetch(uFrame, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lNE = Luma(texelFetch(uFrame, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+    float lSW = Luma(texelFetch(uFrame, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lSE = Luma(texelFetch(uFrame, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
     float lM = Luma(middle);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.03, lMax * 0.125)) {
-        fragColor = vec4(middle, 1.0);
-        return;
-    }
+    if (lMax - lMin < max(0.03, lMax * 0.125)) discard;
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * (0.25 / 8.0), 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
@@ -83,9 +85,13 @@ struct GlRenderer::Impl {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 
-    // A single-sampled scene picture onto a framebuffer of the same size, its edges smoothed.
+    // A single-sampled scene picture onto a framebuffer of the same size, its edges smoothed:
+    // copied whole, then the pixels on edges drawn over.
     void Smooth(const gl::Target& from, GLuint to) {
         const glm::ivec2 size(from.width, from.height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, to);
         glViewport(0, 0, size.x, size.y);
         glDisable(GL_DEPTH_TEST);
@@ -183,6 +189,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::stri
     Impl& impl = *r->impl_;
     impl.options = options;
     impl.scene.shadowMapSize = impl.options.shadowMapSize;
+    impl.scene.variants = impl.options.shaderVariants;
     gl::UseEsShaders(options.esShaders);
     if (!impl.scene.Init(error) || !impl.ui.Init(error)) return nullptr;
     if (!impl.font.Load(FindFont(options.fontPath), error)) return nullptr;

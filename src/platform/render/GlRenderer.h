@@ -18,6 +18,7 @@ public:
         int shadowMapSize = 2048;
         std::string fontPath;         // empty: assets/fonts/DejaVuSans-Bold.ttf, then the system's
         bool esShaders = false;       // GLSL ES 3.00 even on a desktop context
+        bool shaderVariants = true;   // false: one scene shader with every feature, for checking
     };
 
     // Starts on the current context; null with a one-line reason when the context is older

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/log/DevLog.h"
 #include "platform/scene/Transform.h"
 
 namespace tw::gl {
@@ -38,42 +39,76 @@ uniform float uUseVertexColors;
 uniform float uNormalOffset;
 uniform float uExpand;         // the outline pass pushes the surface out along its normals
 
+#ifdef FLAT
+// A face of one normal and one colour has one light: worked out at its corners, it is the
+// same as worked out at every pixel, which is left only the shadow.
+uniform vec3 uToSun;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uMaterialGlow;
+uniform float uGloss;
+uniform vec3 uForward;
+flat out vec4 vAlbedo;
+flat out vec3 vFaceGlow;
+flat out vec4 vLight;          // ambient (rgb) and diffuse (a)
+flat out float vHighlight;
+#else
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
-out vec4 vShadowPos;
 out vec3 vGlow;
-out float vReceive;
 out vec3 vWorld;
+#endif
+out vec4 vShadowPos;
+out float vReceive;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(model) * aNormal);
     world.xyz += n * uExpand;
+    vec4 color = mix(vec4(1.0), aColor, uUseVertexColors) * iTint * uMaterialColor;
+#ifdef FLAT
+    vAlbedo = color;
+    vFaceGlow = iGlow.rgb + uMaterialGlow;
+    vec3 face = normalize(n);
+    vLight = vec4(mix(uGroundAmbient, uSkyAmbient, face.y * 0.5 + 0.5), max(dot(face, uToSun), 0.0));
+    // Only for a camera without perspective, whose view direction is the same everywhere.
+    vHighlight = uGloss > 0.0 ? pow(max(dot(face, normalize(uToSun - uForward)), 0.0), mix(8.0, 96.0, uGloss)) * uGloss : 0.0;
+#else
     vNormal = n;
-    vColor = mix(vec4(1.0), aColor, uUseVertexColors) * iTint * uMaterialColor;
+    vColor = color;
     vUv = aUv;
     vGlow = iGlow.rgb;
+    vWorld = world.xyz;
+#endif
     vReceive = iGlow.a;
     vShadowPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
-    vWorld = world.xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
+// One source, compiled once for each set of the features below that a draw needs: a software
+// rasteriser runs both sides of every branch for every pixel, so a test on a uniform would
+// still pay for the shadow taps, the texture fetch and the highlight where none shows.
 const char* const kLitFragment = R"(
+#ifdef FLAT
+flat in vec4 vAlbedo;
+flat in vec3 vFaceGlow;
+flat in vec4 vLight;
+flat in float vHighlight;
+#else
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-in vec4 vShadowPos;
 in vec3 vGlow;
-in float vReceive;
 in vec3 vWorld;
+#endif
+in vec4 vShadowPos;
+in float vReceive;
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowsOn;
 uniform float uShadowStrength;
 uniform float uShadowSpread;   // texels between filter taps
 uniform vec2 uShadowTexel;
@@ -83,15 +118,15 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uMaterialGlow;
-uniform float uUnlit;
 uniform float uGloss;
 uniform float uOrtho;
 uniform vec3 uEye;
 uniform vec3 uForward;
-uniform vec4 uOutline;         // alpha above 0: the outline pass, one flat colour
+uniform vec4 uOutline;         // the outline pass: one flat colour
 
 layout(location = 0) out vec4 fragColor;
 
+#ifdef SHADOWS
 // 2 x 2 taps of the hardware-filtered comparison, spread over the width of the soft edge:
 // the blocks' flat faces show no steps that more taps would smooth, and each tap costs a
 // software renderer dearly.
@@ -106,30 +141,54 @@ float SunVisibility(vec4 shadowPos) {
     sum += texture(uShadowMap, vec3(at + vec2(step.x, step.y), p.z));
     return sum * 0.25;
 }
+#endif
 
 void main() {
-    if (uOutline.a > 0.0) {
-        fragColor = vec4(uOutline.rgb, 1.0);
-        return;
-    }
+#if defined(OUTLINE)
+    fragColor = vec4(uOutline.rgb, 1.0);
+#else
+#if defined(FLAT)
+    vec4 albedo = vAlbedo;
+    vec3 glow = vFaceGlow;
+#elif defined(TEXTURED)
     vec4 albedo = vColor * texture(uTexture, vUv);
     vec3 glow = vGlow + uMaterialGlow;
-    if (uUnlit > 0.5) {
-        fragColor = vec4(albedo.rgb + glow, albedo.a);
-        return;
-    }
+#else
+    vec4 albedo = vColor;
+    vec3 glow = vGlow + uMaterialGlow;
+#endif
+#ifdef UNLIT
+    fragColor = vec4(albedo.rgb + glow, albedo.a);
+#else
+#ifdef FLAT
+    vec3 ambient = vLight.rgb;
+    float diffuse = vLight.a;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, uToSun), 0.0);
-    float visibility = 1.0;
-    if (uShadowsOn > 0.5 && vReceive > 0.5 && diffuse > 0.0) visibility = SunVisibility(vShadowPos);
-    float sun = diffuse * mix(1.0, visibility, uShadowStrength);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, uToSun), 0.0);
+#endif
+#ifdef SHADOWS
+    float visibility = 1.0;
+    if (vReceive > 0.5 && diffuse > 0.0) visibility = SunVisibility(vShadowPos);
+    float sun = diffuse * mix(1.0, visibility, uShadowStrength);
+#else
+    float sun = diffuse;
+#endif
+#if defined(GLOSS) && defined(FLAT)
+    vec3 color = albedo.rgb * (ambient + uSunColor * sun) + uSunColor * vHighlight * sun + glow;
+#elif defined(GLOSS)
     vec3 toEye = uOrtho > 0.5 ? -uForward : normalize(uEye - vWorld);
     vec3 halfway = normalize(uToSun + toEye);
-    float highlight = uGloss > 0.0 ? pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uGloss)) * uGloss : 0.0;
+    float highlight = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uGloss)) * uGloss;
     vec3 color = albedo.rgb * (ambient + uSunColor * sun) + uSunColor * highlight * sun + glow;
+#else
+    vec3 color = albedo.rgb * (ambient + uSunColor * sun) + glow;
+#endif
     fragColor = vec4(color, albedo.a);
+#endif
+#endif
 }
 )";
 
@@ -150,12 +209,29 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
+// Things that take shadows and things that do not draw apart, so that only the first pay for
+// the shadow taps.
 bool SameBatch(const RenderItem& a, const RenderItem& b) {
     return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && a.unlit == b.unlit &&
-           a.twoSided == b.twoSided && a.transparent == b.transparent;
+           a.twoSided == b.twoSided && a.transparent == b.transparent && a.receiveShadows == b.receiveShadows;
 }
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// Whether every triangle's corners share one normal and one colour, as the faces of a voxel
+// model do.
+bool FlatFaces(const Mesh& mesh) {
+    const std::vector<std::uint32_t>& index = mesh.indices;
+    if (mesh.normals.size() != mesh.positions.size()) return false;
+    const bool coloured = mesh.colors.size() == mesh.positions.size();
+    for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+        const std::uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
+        if (a >= mesh.normals.size() || b >= mesh.normals.size() || c >= mesh.normals.size()) return false;
+        if (mesh.normals[a] != mesh.normals[b] || mesh.normals[a] != mesh.normals[c]) return false;
+        if (coloured && (!(mesh.colors[a] == mesh.colors[b]) || !(mesh.colors[a] == mesh.colors[c]))) return false;
+    }
+    return true;
+}
 
 // The shadow map's side: about one texel per screen pixel over the shadowed sphere, in a few
 // steps (a zoom does not remake the map every frame), at most `largest`. Finer texels than the
@@ -184,7 +260,9 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Init(std::string& error) {
-    if (!lit_.Build("scene", kLitVertex, kLitFragment, error)) return false;
+    // The fullest variant shows at once whether the shaders build on this driver; the others
+    // are parts of it, built when first drawn.
+    if (!BuildLit(kShadows | kGloss | kTextured, error)) return false;
     if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, error)) return false;
     glGenBuffers(1, &instanceBuffer_);
     return true;
@@ -200,6 +278,7 @@ ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh) {
     }
     gpu.source = mesh;
     gpu.revision = mesh->revision();
+    gpu.flat = FlatFaces(*mesh);
 
     std::vector<float> vertices;
     vertices.reserve(mesh->positions.size() * kVertexFloats);
@@ -281,53 +360,127 @@ void ScenePass::BindInstances(std::uint32_t firstInstance) {
                               reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
 }
 
+void ScenePass::DrawShapes(const Batch& b, const GpuMesh* gpu) {
+    const RenderItem& item = *b.item;
+    const Submesh sub = item.mesh->GetSubmesh(item.submesh);
+    if (sub.indexCount == 0) return;
+    glBindVertexArray(gpu->vao);
+    BindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(b.count));
+    ++lastDrawCalls;
+}
+
 void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) {
-    const bool depthOnly = textures == nullptr;
     for (const Batch& b : batches) {
         const RenderItem& item = *b.item;
-        GpuMesh* gpu = Upload(item.mesh);
-        const Submesh sub = item.mesh->GetSubmesh(item.submesh);
-        if (sub.indexCount == 0) continue;
-        glBindVertexArray(gpu->vao);
-        BindInstances(b.first);
-        if (!depthOnly) {
+        const GpuMesh* gpu = Upload(item.mesh);
+        if (textures) {
             const Material& m = *item.material;
-            lit_.Set("uMaterialColor", m.color);
-            lit_.Set("uUseVertexColors", m.useVertexColors ? 1.0f : 0.0f);
-            lit_.Set("uMaterialGlow", Rgb(m.emissive));
-            lit_.Set("uUnlit", item.unlit ? 1.0f : 0.0f);
-            lit_.Set("uGloss", std::clamp(m.glossiness, 0.0f, 1.0f));
             const GLuint texture = m.texture.empty() ? 0 : textures->Load(m.texture);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, texture ? texture : textures->White());
-            if (item.twoSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            unsigned features = texture ? kTextured : 0u;
+            if (item.unlit) {
+                features |= kUnlit;
+            } else {
+                if (camera_.shadows && item.receiveShadows) features |= kShadows;
+                if (m.glossiness > 0.0f) features |= kGloss;
+            }
+            // The highlight of a flat face is one colour only where the view has no perspective;
+            // a two-sided face's light depends on the side seen.
+            if (gpu->flat && !texture && !item.twoSided && (!(features & kGloss) || camera_.ortho > 0.5f))
+                features |= kFlat;
+            if (!variants) features = (camera_.shadows ? kShadows : 0u) | kGloss | kTextured | (item.unlit ? kUnlit : 0u);
+            Program* lit = UseLit(features);
+            if (!lit) continue;
+            lit->Set("uMaterialColor", m.color);
+            lit->Set("uUseVertexColors", m.useVertexColors ? 1.0f : 0.0f);
+            lit->Set("uMaterialGlow", Rgb(m.emissive));
+            lit->Set("uGloss", std::clamp(m.glossiness, 0.0f, 1.0f));
+            if (texture || !variants) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, texture ? texture : textures->White());
+            }
         }
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(b.count));
-        ++lastDrawCalls;
+        if (item.twoSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        DrawShapes(b, gpu);
     }
     glBindVertexArray(0);
 }
 
 // Outlined materials again, pushed out along their normals with only their back faces drawn:
 // what shows of them is a band round the figure's silhouette.
-void ScenePass::DrawOutlines(const std::vector<Batch>& batches, Textures* textures) {
+void ScenePass::DrawOutlines(const std::vector<Batch>& batches) {
     bool any = false;
     for (const Batch& b : batches) {
         const Material* m = b.item->material.get();
         if (!m || m->outline.a <= 0.0f || m->outlineWidth <= 0.0f) continue;
+        Program* outline = UseLit(kOutline);
+        if (!outline) break;
         if (!any) glCullFace(GL_FRONT);
         any = true;
-        lit_.Set("uOutline", m->outline);
-        lit_.Set("uExpand", m->outlineWidth);
-        DrawBatches({&b, 1}, textures);
+        outline->Set("uMaterialColor", m->color);
+        outline->Set("uUseVertexColors", m->useVertexColors ? 1.0f : 0.0f);
+        outline->Set("uOutline", m->outline);
+        outline->Set("uExpand", m->outlineWidth);
+        if (b.item->twoSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        DrawShapes(b, Upload(b.item->mesh));
     }
-    if (!any) return;
-    lit_.Set("uOutline", Color{0, 0, 0, 0});
-    lit_.Set("uExpand", 0.0f);
-    glCullFace(GL_BACK);
+    glBindVertexArray(0);
+    if (any) glCullFace(GL_BACK);
+}
+
+bool ScenePass::BuildLit(unsigned features, std::string& error) {
+    LitVariant& v = lit_[features];
+    if (v.program) return true;
+    std::string defines;
+    for (const auto& [bit, name] : {std::pair{kShadows, "SHADOWS"}, {kGloss, "GLOSS"}, {kTextured, "TEXTURED"},
+                                    {kUnlit, "UNLIT"}, {kOutline, "OUTLINE"}, {kFlat, "FLAT"}})
+        if (features & bit) defines += std::string("#define ") + name + "\n";
+    auto program = std::make_unique<Program>();
+    if (!program->Build("scene", defines + kLitVertex, defines + kLitFragment, error)) return false;
+    program->Use();
+    program->Set("uTexture", 0);
+    program->Set("uShadowMap", 1);
+    inUse_ = nullptr;
+    v.program = std::move(program);
+    return true;
+}
+
+Program* ScenePass::UseLit(unsigned features) {
+    LitVariant& v = lit_[features];
+    if (!v.program && !v.failed) {
+        std::string error;
+        v.failed = !BuildLit(features, error);
+        if (v.failed) Log(error);
+    }
+    if (!v.program) return nullptr;
+    Program& p = *v.program;
+    if (inUse_ != &p) {
+        p.Use();
+        inUse_ = &p;
+    }
+    if (v.stamp != camera_.stamp) {
+        v.stamp = camera_.stamp;
+        const LitCamera& c = camera_;
+        p.Set("uViewProj", c.viewProj);
+        p.Set("uLightViewProj", c.lightViewProj);
+        p.Set("uNormalOffset", c.normalOffset);
+        p.Set("uOrtho", c.ortho);
+        p.Set("uEye", c.eye);
+        p.Set("uForward", c.forward);
+        p.Set("uToSun", c.toSun);
+        p.Set("uSunColor", c.sunColor);
+        p.Set("uSkyAmbient", c.skyAmbient);
+        p.Set("uGroundAmbient", c.groundAmbient);
+        p.Set("uShadowStrength", c.shadowStrength);
+        p.Set("uShadowSpread", c.shadowSpread);
+        p.Set("uShadowTexel", c.shadowTexel);
+        p.Set("uShadowScale", c.shadowScale);
+    }
+    return &p;
 }
 
 namespace {
@@ -462,12 +615,13 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& li
         if (x.submesh != y.submesh) return x.submesh < y.submesh;
         return a < b;
     });
-    // Only the shape matters here, so group by mesh alone.
+    // Only the shape matters here, so group by mesh alone (and by the sides drawn).
     std::vector<Batch>& batches = shadowBatches_;
     batches.clear();
     for (std::uint32_t index : casters) {
         const RenderItem& item = scene.items[index];
-        if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh) {
+        if (batches.empty() || batches.back().item->mesh != item.mesh || batches.back().item->submesh != item.submesh ||
+            batches.back().item->twoSided != item.twoSided) {
             Batch b;
             b.first = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
             b.item = &item;
@@ -490,7 +644,10 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& li
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // The light's view does not mirror: outward faces turn counter-clockwise. A closed shape's
+    // faces turned from the sun lie behind its faces turned to it, so they are not drawn.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -534,40 +691,40 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    lit_.Use();
-    const glm::mat4 viewProj = camera.ProjectionMatrix(static_cast<float>(rect.z) / static_cast<float>(rect.w)) * camera.ViewMatrix();
-    lit_.Set("uViewProj", viewProj);
-    lit_.Set("uLightViewProj", shadow.lightViewProj);
-    lit_.Set("uNormalOffset", shadow.texelWorld * 1.5f);
-    lit_.Set("uOutline", Color{0, 0, 0, 0});
-    lit_.Set("uExpand", 0.0f);
-    lit_.Set("uTexture", 0);
-    lit_.Set("uShadowMap", 1);
-    lit_.Set("uShadowsOn", shadows ? 1.0f : 0.0f);
-    lit_.Set("uOrtho", camera.orthographic ? 1.0f : 0.0f);
-    lit_.Set("uEye", camera.transform().position());
-    lit_.Set("uForward", camera.transform().forward());
+    LitCamera& c = camera_;
+    ++c.stamp;
+    inUse_ = nullptr;
+    c.viewProj = camera.ProjectionMatrix(static_cast<float>(rect.z) / static_cast<float>(rect.w)) * camera.ViewMatrix();
+    c.lightViewProj = shadow.lightViewProj;
+    c.normalOffset = shadow.texelWorld * 1.5f;
+    c.shadows = shadows;
+    c.ortho = camera.orthographic ? 1.0f : 0.0f;
+    c.eye = camera.transform().position();
+    c.forward = camera.transform().forward();
     if (const Light* sun = scene.sun) {
-        lit_.Set("uToSun", -glm::normalize(sun->Direction()));
-        lit_.Set("uSunColor", Rgb(sun->color) * sun->intensity);
-        lit_.Set("uSkyAmbient", Rgb(sun->ambientColor));
-        lit_.Set("uGroundAmbient", Rgb(sun->groundAmbientColor));
-        lit_.Set("uShadowStrength", std::clamp(sun->shadowStrength, 0.0f, 1.0f));
+        c.toSun = -glm::normalize(sun->Direction());
+        c.sunColor = Rgb(sun->color) * sun->intensity;
+        c.skyAmbient = Rgb(sun->ambientColor);
+        c.groundAmbient = Rgb(sun->groundAmbientColor);
+        c.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
         // The softness is given in texels of the largest map; the same width in the world.
-        lit_.Set("uShadowSpread", std::max(0.0f, sun->shadowSoftness) * 0.5f * shadow.spreadScale);
+        c.shadowSpread = std::max(0.0f, sun->shadowSoftness) * 0.5f * shadow.spreadScale;
     } else {
         // No sun: an even grey light, so nothing goes black.
-        lit_.Set("uToSun", glm::vec3(0, 1, 0));
-        lit_.Set("uSunColor", glm::vec3(0.0f));
-        lit_.Set("uSkyAmbient", glm::vec3(0.85f));
-        lit_.Set("uGroundAmbient", glm::vec3(0.65f));
-        lit_.Set("uShadowStrength", 0.0f);
-        lit_.Set("uShadowSpread", 0.0f);
+        c.toSun = glm::vec3(0, 1, 0);
+        c.sunColor = glm::vec3(0.0f);
+        c.skyAmbient = glm::vec3(0.85f);
+        c.groundAmbient = glm::vec3(0.65f);
+        c.shadowStrength = 0.0f;
+        c.shadowSpread = 0.0f;
     }
-    lit_.Set("uShadowTexel", shadow.texel);
-    lit_.Set("uShadowScale", shadow.scale);
+    c.shadowTexel = shadow.texel;
+    c.shadowScale = shadow.scale;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    // Things without a texture of their own read none, but the unit is never left unbound.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.White());
 
     // The view mirrors z (the camera looks along +z), which turns outward faces clockwise.
     glFrontFace(GL_CW);
@@ -576,7 +733,7 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     DrawBatches(opaque, &textures);
-    DrawOutlines(opaque, &textures);
+    DrawOutlines(opaque);
 
     // See-through things: after everything solid, far to near, testing depth but not writing it.
     glEnable(GL_BLEND);

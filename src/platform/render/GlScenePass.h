@@ -1,6 +1,7 @@
 #pragma once
 // Draws what one camera sees: the sun's shadow map fitted to the camera, the opaque things
 // (one instanced draw per mesh, submesh and material), then the see-through ones far to near.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -31,6 +32,8 @@ public:
     void CollectGarbage();
 
     int shadowMapSize = 2048;
+    // False: every draw through the one program with every feature, to check the others by.
+    bool variants = true;
     std::size_t lastDrawCalls = 0;  // instanced draws of the last camera, for the demo's overlay
 
 private:
@@ -38,6 +41,7 @@ private:
         std::weak_ptr<const Mesh> source;
         std::uint64_t revision = 0;
         GLuint vao = 0, vbo = 0, ebo = 0;
+        bool flat = false;  // each triangle of one normal and one colour
     };
     struct Batch {
         std::uint32_t first = 0;  // first instance in the instance buffer
@@ -50,9 +54,27 @@ private:
     void MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order, std::vector<Batch>& batches);
     void UploadInstances();
     void BindInstances(std::uint32_t firstInstance);
-    // Without textures: the shadow pass, shapes only.
+    // Without textures: the shadow pass, shapes only (its program already in use).
     void DrawBatches(std::span<const Batch> batches, Textures* textures);
-    void DrawOutlines(const std::vector<Batch>& batches, Textures* textures);
+    void DrawOutlines(const std::vector<Batch>& batches);
+    void DrawShapes(const Batch& b, const GpuMesh* gpu);
+
+    // The parts of the lit program a draw needs; each set is a program of its own.
+    enum LitFeature : unsigned { kShadows = 1, kGloss = 2, kTextured = 4, kUnlit = 8, kOutline = 16, kFlat = 32 };
+    static constexpr unsigned kLitVariants = 64;
+    // The program for these features, built on first use and in use after the call, with this
+    // camera's uniforms set on it; null (logged once) when it does not build.
+    Program* UseLit(unsigned features);
+    bool BuildLit(unsigned features, std::string& error);
+    // What every lit program needs to know about the camera being drawn.
+    struct LitCamera {
+        std::uint64_t stamp = 0;  // which camera draw these are for
+        glm::mat4 viewProj{1.0f}, lightViewProj{1.0f};
+        float normalOffset = 0.0f, shadowStrength = 0.0f, shadowSpread = 0.0f, ortho = 0.0f;
+        glm::vec3 toSun{0, 1, 0}, sunColor{0.0f}, skyAmbient{0.0f}, groundAmbient{0.0f}, eye{0.0f}, forward{0, 0, 1};
+        glm::vec2 shadowTexel{1.0f}, shadowScale{1.0f};
+        bool shadows = false;
+    };
     // How the lit pass reads this camera's shadow map.
     struct ShadowFrame {
         glm::mat4 lightViewProj{1.0f};  // world to the map's -1..1
@@ -71,7 +93,14 @@ private:
     std::vector<Batch> shadowBatches_, opaque_, transparent_;
     CameraDrawList drawList_;
 
-    Program lit_;
+    struct LitVariant {
+        std::unique_ptr<Program> program;
+        std::uint64_t stamp = 0;  // the camera draw its camera uniforms were set for
+        bool failed = false;
+    };
+    std::array<LitVariant, kLitVariants> lit_;
+    LitCamera camera_;
+    Program* inUse_ = nullptr;
     Program depth_;
     GLuint instanceBuffer_ = 0;
     std::vector<float> instanceData_;

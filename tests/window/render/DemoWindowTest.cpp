@@ -330,11 +330,38 @@ double Difference(const Picture& a, const Picture& b) {
     return sum / static_cast<double>(a.pixels.size());
 }
 
+// Pixels with a channel more than `steps` of 1/255 apart: a small patch that came out wrong
+// hardly moves the average.
+int PixelsApart(const Picture& a, const Picture& b, int steps) {
+    if (a.pixels.size() != b.pixels.size() || a.channels != b.channels || a.channels <= 0) return -1;
+    int count = 0;
+    const auto n = static_cast<std::size_t>(a.channels);
+    for (std::size_t i = 0; i + n <= a.pixels.size(); i += n)
+        for (std::size_t c = 0; c < n; ++c)
+            if (std::abs(static_cast<int>(a.pixels[i + c]) - static_cast<int>(b.pixels[i + c])) > steps) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
 TEST_F(DemoWindowTest, ShadersAlsoBuildAsGlslEsAndDrawTheSame) {
     Picture es;
     const RunResult r = SameFramesAgain(dir_, "es", DemoCommand("--glsl-es"), es);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_LT(Difference(es, on_), 1.0);
+}
+
+// Each draw's program holds only the features it shows, and flat faces are lit at their
+// corners; the one program with every feature, lighting every pixel, must draw the same.
+TEST_F(DemoWindowTest, ShaderVariantsDrawWhatTheShaderWithEveryFeatureDraws) {
+    Picture full;
+    const RunResult r = SameFramesAgain(dir_, "one-shader", DemoCommand("--one-shader"), full);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LT(Difference(full, on_), 0.25);
+    const int apart = PixelsApart(full, on_, 16);
+    EXPECT_GE(apart, 0);
+    EXPECT_LT(apart, 40) << "pixels whose light differs";
 }
 
 TEST_F(DemoWindowTest, OffscreenRunsDrawWhatTheWindowDraws) {
