@@ -40,6 +40,9 @@ namespace {
 
 struct Game {
     tw::App app;
+    // The game's world goes in before the runner wraps it, as `tumblewalk --headless` does it
+    // (the runner hands the wrapped backends back when it goes).
+    bool registered = (tw::RegisterGame(app), true);
     tw::HeadlessPictureHost host{app};
     std::ostringstream out;
     tw::ScenarioRunner runner{app, host, out, tw::GameScriptWords()};
@@ -56,7 +59,6 @@ struct Game {
         return config;
     }
     explicit Game(bool autoplay = false) : app(Config(autoplay)) {
-        tw::RegisterGame(app);
         app.LoadScene(app.config().firstScene);
         runner.Execute("ready");
     }
