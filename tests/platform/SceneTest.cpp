@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,42 @@ TEST_F(SceneTest, FindByTagAndType) {
     EXPECT_EQ(app.FindWithTag("PlayManager"), nullptr);
     EXPECT_EQ(app.FindObjectOfType<Recorder>(), nullptr);
     EXPECT_NE(app.FindObjectOfType<Recorder>(true), nullptr);
+}
+
+// A search's answer is kept between calls: every kind of scene edit must show in the next one.
+TEST_F(SceneTest, FindObjectOfTypeFollowsEveryEditOfTheScene) {
+    GameObject* first = app.CreateObject("first");
+    GameObject* second = app.CreateObject("second");
+    GameObject* holder = app.CreateObject("holder");
+    Recorder* one = first->AddComponent<Recorder>();
+    Recorder* two = second->AddComponent<Recorder>();
+    struct Case {
+        const char* edit;
+        std::function<void()> apply;
+        std::function<Recorder*()> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first in scene order", [] {}, [&] { return one; }},
+        {"deactivated", [&] { first->SetActive(false); }, [&] { return two; }},
+        {"reactivated", [&] { first->SetActive(true); }, [&] { return one; }},
+        {"moved after the other", [&] { first->SetSiblingIndex(2); }, [&] { return two; }},
+        {"moved back", [&] { first->SetSiblingIndex(0); }, [&] { return one; }},
+        {"put under an inactive parent", [&] { holder->SetActive(false); first->SetParent(holder); },
+         [&] { return two; }},
+        {"destroyed", [&] { app.DestroyImmediate(second); }, [] { return nullptr; }},
+        {"its parent reactivated", [&] { holder->SetActive(true); }, [&] { return one; }},
+        {"a component added to the parent", [&] { two = holder->AddComponent<Recorder>(); }, [&] { return two; }},
+        {"a new object in front", [&] {
+             GameObject* front = app.CreateObject("front");
+             front->SetSiblingIndex(0);
+             one = front->AddComponent<Recorder>();
+         }, [&] { return one; }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(app.FindObjectOfType<Recorder>(), c.expected()) << c.edit;
+        EXPECT_EQ(app.FindObjectOfType<Recorder>(), c.expected()) << c.edit << ", asked again";
+    }
 }
 
 TEST_F(SceneTest, SceneLoadAtEndOfFrameKeepsPersistentObjects) {

@@ -152,6 +152,7 @@ void App::DoLoadScene(const std::string& name) {
     for (GameObject* r : roots) DestroyImmediate(r);
     // The old scene's objects are in the graveyard; the new scene starts empty.
     active_ = std::make_unique<Scene>(name, true);
+    GameObject::HierarchyEdited();
     auto it = sceneBuilders_.find(name);
     if (it == sceneBuilders_.end()) {
         Log("scene not found: " + name);
@@ -237,6 +238,7 @@ void App::EndTreeLife(GameObject& object) {
     for (auto& c : object.components_) {
         if (!c->IsAlive()) continue;
         scheduler_.StopAllOf(*c);
+        GameObject::HierarchyEdited();
         if (c->appIndex_ >= 0) {
             components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
             componentsDied_ = true;
@@ -260,20 +262,21 @@ void App::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* App::FindWithTag(std::string_view tag) const {
-    for (GameObject* o : AllObjects())
+    for (GameObject* o : LiveObjects())
         if (o->tag == tag && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> App::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (GameObject* o : AllObjects())
+    for (GameObject* o : LiveObjects())
         if (o->tag == tag && o->activeInHierarchy()) found.push_back(o);
     return found;
 }
 
-std::vector<GameObject*> App::AllObjects() const {
-    std::vector<GameObject*> out;
+const std::vector<GameObject*>& App::LiveObjects() const {
+    if (liveObjectsGeneration_ == GameObject::hierarchyGeneration_) return liveObjects_;
+    liveObjects_.clear();
     std::vector<GameObject*> stack;
     for (const Scene* s : {&persistent_, static_cast<const Scene*>(active_.get())}) {
         for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
@@ -281,11 +284,12 @@ std::vector<GameObject*> App::AllObjects() const {
             GameObject* o = stack.back();
             stack.pop_back();
             if (!o->IsAlive()) continue;
-            out.push_back(o);
+            liveObjects_.push_back(o);
             for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
         }
     }
-    return out;
+    liveObjectsGeneration_ = GameObject::hierarchyGeneration_;
+    return liveObjects_;
 }
 
 void App::EndConstruction() {
@@ -407,18 +411,20 @@ void App::ForEachActive(const std::vector<Component*>& list, F&& f) {
 
 void App::RunPendingStarts() {
     // Start runs once, when the component is first active and enabled at a frame's turn.
-    // Components created by these Starts wait for the next turn.
-    std::vector<Component*> batch;
-    std::vector<Component*> keep;
+    // Components created by these Starts wait for the next turn. Those still waiting (on
+    // inactive pooled objects, say) stay in place; the batch's buffer is kept for next time.
+    std::vector<Component*> batch = std::move(startBatch_);
+    batch.clear();
+    std::size_t kept = 0;
     for (Component* c : pendingStart_) {
         if (c->appIndex_ < 0 || !c->IsAlive()) continue;  // destroyed before its start
         if (c->enabled_ && c->owner_->activeInHierarchy()) {
             batch.push_back(c);
         } else {
-            keep.push_back(c);
+            pendingStart_[kept++] = c;
         }
     }
-    pendingStart_ = std::move(keep);
+    pendingStart_.resize(kept);
     for (Component* c : batch) {
         if (!c->IsAlive() || !c->enabled_ || !c->owner_->activeInHierarchy()) {
             if (c->IsAlive()) pendingStart_.push_back(c);
@@ -427,6 +433,7 @@ void App::RunPendingStarts() {
         c->started_ = true;
         c->Start();
     }
+    startBatch_ = std::move(batch);
 }
 
 std::chrono::system_clock::time_point App::WallClock() const {

@@ -78,6 +78,7 @@ public:
 private:
     friend class GameObject;
     friend class App;
+    friend class Scheduler;
     void EndComponentLife() { EndLife(); }
 
     GameObject* owner_ = nullptr;
@@ -86,6 +87,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     int appIndex_ = -1;          // slot in the app's component list
+    mutable int runningSequences_ = 0;  // the scheduler's count of this one's unfinished sequences
 };
 
 // Base for concrete components: supplies Clone() through the copy constructor, and the

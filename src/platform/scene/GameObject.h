@@ -86,6 +86,11 @@ public:
         return nullptr;
     }
 
+    // Moves on with every change of which objects and components the scenes hold, where they
+    // hang, or which are active: a cache of anything found by walking the scenes is good
+    // while this stays the same.
+    static std::uint64_t hierarchyGeneration() { return hierarchyGeneration_; }
+
     // Deep copy of this tree: names, tags, flags, transforms and component field values;
     // references into the copied tree point at the copies. Not live until attached.
     std::unique_ptr<GameObject> CloneTree() const;
@@ -104,11 +109,15 @@ private:
     }
     std::size_t SiblingCount() const;
     std::unique_ptr<GameObject> DetachFromOwner();
-    void EndObjectLife() { EndLife(); }
+    void EndObjectLife() {
+        EndLife();
+        HierarchyEdited();
+    }
 
-    // Every change of a parent or an activeSelf anywhere moves the generation on, which is
-    // all the cached activeInHierarchy of every object has to check (the walk up the parents
-    // was asked for many times a frame by every pass).
+    // Every change of a parent, a sibling order, an activeSelf, a scene's roots, or of which
+    // objects and components are alive moves the generation on, which is all the cached
+    // activeInHierarchy of every object and the app's cached searches have to check (the walk
+    // up the parents was asked for many times a frame by every pass).
     static void HierarchyEdited() { ++hierarchyGeneration_; }
     static inline std::uint64_t hierarchyGeneration_ = 1;
     mutable std::uint64_t activeGeneration_ = 0;
