@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -64,6 +64,20 @@ struct Game {
     }
 };
 
+// One measured frame; a function of its own so that a profiler can collect just these
+// (valgrind --toggle-collect='*StepMeasured*').
+[[gnu::noinline]] void StepMeasured(Game& game) {
+    game.runner.StepFrame();
+    game.out.str({});
+}
+
+// Processor time of this thread: a busy machine does not stretch it as it does wall time.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void CountHeap(benchmark::State& state, long long before) {
     state.counters["heap_per_frame"] =
         benchmark::Counter(static_cast<double>(g_heapCalls.load() - before), benchmark::Counter::kAvgIterations);
@@ -72,10 +86,7 @@ void CountHeap(benchmark::State& state, long long before) {
 void BM_GameFrame_Title(benchmark::State& state) {
     Game game;
     const long long heap = g_heapCalls.load();
-    for (auto _ : state) {
-        game.runner.StepFrame();
-        game.out.str({});
-    }
+    for (auto _ : state) StepMeasured(game);
     CountHeap(state, heap);
 }
 BENCHMARK(BM_GameFrame_Title)->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -88,16 +99,15 @@ void BM_GameFrame_Run(benchmark::State& state) {
     const long long heap = g_heapCalls.load();
     for (auto _ : state) {
         if (frame++ % 21 == 0) game.runner.Execute("tap step");
-        game.runner.StepFrame();
-        game.out.str({});
+        StepMeasured(game);
     }
     CountHeap(state, heap);
 }
 BENCHMARK(BM_GameFrame_Run)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // A long run: the autoplay champion walks until the path has laid kBlocks blocks (or the
-// run ends), and the frames of the run's first and second halves are timed apart, so a
-// cost that grows with the run shows as a second half dearer than the first.
+// run ends), and the frames of the run's first and second halves are timed apart (processor
+// time), so a cost that grows with the run shows as a second half dearer than the first.
 void BM_GameFrame_LongRun(benchmark::State& state) {
     constexpr int kBlocks = 5000;
     constexpr long kMaxFrames = 400000;
@@ -112,9 +122,9 @@ void BM_GameFrame_LongRun(benchmark::State& state) {
         for (long f = 0; f < kMaxFrames && laid < kBlocks; ++f) {
             const int half = laid < kBlocks / 2 ? 0 : 1;
             const long long heapBefore = g_heapCalls.load(std::memory_order_relaxed);
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadSeconds();
             game.runner.StepFrame();
-            seconds[half] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            seconds[half] += ThreadSeconds() - t0;
             heap[half] += g_heapCalls.load(std::memory_order_relaxed) - heapBefore;
             ++frames[half];
             game.out.str({});
