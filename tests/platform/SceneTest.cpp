@@ -221,6 +221,46 @@ TEST_F(SceneTest, FindObjectOfTypeFollowsEveryEditOfTheScene) {
     }
 }
 
+// Shapes of class tree a component lookup must tell apart, each asked twice (the answer per
+// class is kept): a class, one derived from it, an interface beside Component.
+class Shouter {
+public:
+    virtual ~Shouter() = default;
+    virtual int Loudness() const { return 1; }
+};
+class Base : public ComponentT<Base> {};
+class Derived final : public ComponentT<Derived, Base>, public Shouter {};
+class Other final : public ComponentT<Other> {};
+
+TEST_F(SceneTest, ComponentLookupsTellEveryClassApart) {
+    GameObject* base = app.CreateObject("base");
+    GameObject* derived = app.CreateObject("derived");
+    GameObject* other = app.CreateObject("other");
+    base->AddComponent<Base>();
+    derived->AddComponent<Derived>();
+    other->AddComponent<Other>();
+    struct Case {
+        GameObject* object;
+        bool base, derived, shouter, other;
+    };
+    const Case cases[] = {{base, true, false, false, false},
+                          {derived, true, true, true, false},
+                          {other, false, false, false, true}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            Component* only = c.object->components().front().get();
+            EXPECT_EQ(c.object->GetComponent<Base>() != nullptr, c.base) << c.object->name;
+            EXPECT_EQ(c.object->GetComponent<Derived>() != nullptr, c.derived) << c.object->name;
+            EXPECT_EQ(c.object->GetComponent<Other>() != nullptr, c.other) << c.object->name;
+            EXPECT_EQ(ComponentAs<Shouter>(only), dynamic_cast<Shouter*>(only)) << c.object->name;
+            EXPECT_EQ(ComponentAs<Shouter>(only) != nullptr, c.shouter) << c.object->name;
+            if (c.base) {
+                EXPECT_EQ(static_cast<Component*>(c.object->GetComponent<Base>()), only) << c.object->name;
+            }
+        }
+    EXPECT_EQ(ComponentAs<Shouter>(derived->components().front().get())->Loudness(), 1);
+}
+
 TEST_F(SceneTest, SceneLoadAtEndOfFrameKeepsPersistentObjects) {
     int built = 0;
     app.RegisterScene("play", [&] {

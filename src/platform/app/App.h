@@ -165,7 +165,7 @@ public:
             if (includeInactive || o->activeInHierarchy())
                 for (const auto& c : o->components())
                     if (c->IsAlive())
-                        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+                        if (auto* t = ComponentAs<T>(c.get())) found.push_back(t);
         return found;
     }
     // Every live object, depth first, in scene and sibling order (persistent scene first).

@@ -87,9 +87,9 @@ void CollectRenderScene(App& app, RenderScene& scene) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
             if (!c->IsAlive() || !c->enabled()) continue;
-            if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (const auto* r = ComponentAs<MeshRenderer>(c.get())) {
                 AddRenderer(*r, scene.items);
-            } else if (const auto* e = dynamic_cast<const ParticleSystem*>(c.get())) {
+            } else if (const auto* e = ComponentAs<ParticleSystem>(c.get())) {
                 if (e->particles().empty()) continue;
                 if (const MeshPtr mesh = e->GetMesh()) AddMeshParticles(*e, mesh, scene.items);
                 else scene.quadEffects.push_back(e);

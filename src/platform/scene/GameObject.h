@@ -61,7 +61,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -103,7 +103,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (const auto& child : children_)
             if (includeInactive || child->activeSelf()) child->CollectInChildren<T>(out, includeInactive);
     }

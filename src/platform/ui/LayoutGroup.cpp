@@ -11,7 +11,7 @@ namespace tw {
 void ArrangeChildrenOf(const GameObject& object, glm::vec2 rectSize) {
     for (const auto& c : object.components()) {
         if (!c->IsAlive() || !c->enabled()) continue;
-        if (auto* group = dynamic_cast<LayoutGroup*>(c.get())) {
+        if (auto* group = ComponentAs<LayoutGroup>(c.get())) {
             group->Arrange(rectSize);
             return;
         }
