@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -346,47 +347,68 @@ void App::RegisterComponent(Component& c) {
     pendingStart_.push_back(&c);
 }
 
+namespace {
+
+// Drops what a walk pushed on a shared scratch stack, however the walk ends.
+template <class V>
+struct ScratchMark {
+    V& stack;
+    const std::size_t base = stack.size();
+    ~ScratchMark() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
+};
+
+}  // namespace
+
+// The components and children are walked on snapshots (a callback may add or remove some),
+// kept on stacks that nested walks share, so (de)activating a pooled tree allocates nothing.
 void App::ActivateTree(GameObject& object) {
     Ref<GameObject> self(&object);
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (!c->IsAlive()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            RegisterComponent(*c);
-            c->Awake();
-        }
-        // Awake may have destroyed or deactivated the object.
-        if (!self || !object.activeInHierarchy()) return;
-        if (c->IsAlive() && c->enabled_ && !c->enableCalled_) {
-            c->enableCalled_ = true;
-            c->OnEnable();
+    {
+        const ScratchMark<std::vector<Component*>> mark{componentScratch_};
+        for (auto& c : object.components_) componentScratch_.push_back(c.get());
+        for (std::size_t i = mark.base, end = componentScratch_.size(); i < end; ++i) {
+            Component* c = componentScratch_[i];
+            if (!c->IsAlive()) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                RegisterComponent(*c);
+                c->Awake();
+            }
+            // Awake may have destroyed or deactivated the object.
             if (!self || !object.activeInHierarchy()) return;
+            if (c->IsAlive() && c->enabled_ && !c->enableCalled_) {
+                c->enableCalled_ = true;
+                c->OnEnable();
+                if (!self || !object.activeInHierarchy()) return;
+            }
         }
     }
-    std::vector<Ref<GameObject>> children;
-    for (auto& child : object.children_) children.emplace_back(child.get());
-    for (auto& child : children)
-        if (child && child->activeSelf() && child->parent_ == &object) ActivateTree(*child);
+    const ScratchMark<std::vector<Ref<GameObject>>> mark{childScratch_};
+    for (auto& child : object.children_) childScratch_.emplace_back(child.get());
+    for (std::size_t i = mark.base, end = childScratch_.size(); i < end; ++i)
+        if (GameObject* child = childScratch_[i].Get(); child && child->activeSelf() && child->parent_ == &object)
+            ActivateTree(*child);
 }
 
 void App::DeactivateTree(GameObject& object) {
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (!c->IsAlive()) continue;
-        // Sequences end with their object's activity.
-        scheduler_.StopAllOf(*c);
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
+    {
+        const ScratchMark<std::vector<Component*>> mark{componentScratch_};
+        for (auto& c : object.components_) componentScratch_.push_back(c.get());
+        for (std::size_t i = mark.base, end = componentScratch_.size(); i < end; ++i) {
+            Component* c = componentScratch_[i];
+            if (!c->IsAlive()) continue;
+            // Sequences end with their object's activity.
+            scheduler_.StopAllOf(*c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
         }
     }
-    std::vector<Ref<GameObject>> children;
-    for (auto& child : object.children_) children.emplace_back(child.get());
-    for (auto& child : children)
-        if (child && child->activeSelf()) DeactivateTree(*child);
+    const ScratchMark<std::vector<Ref<GameObject>>> mark{childScratch_};
+    for (auto& child : object.children_) childScratch_.emplace_back(child.get());
+    for (std::size_t i = mark.base, end = childScratch_.size(); i < end; ++i)
+        if (GameObject* child = childScratch_[i].Get(); child && child->activeSelf()) DeactivateTree(*child);
 }
 
 Component* App::GetSingleton(std::type_index type) const {

@@ -252,6 +252,8 @@ private:
     std::uint64_t componentGeneration_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // RunPendingStarts' buffer
+    std::vector<Component*> componentScratch_;  // ActivateTree's and DeactivateTree's snapshots
+    std::vector<Ref<GameObject>> childScratch_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
     std::vector<Ref<GameObject>> pendingDestroy_;
     struct DelayedDestroy {
