@@ -66,9 +66,19 @@ struct Game {
 
 // One measured frame; a function of its own so that a profiler can collect just these
 // (valgrind --toggle-collect='*StepMeasured*').
-[[gnu::noinline]] void StepMeasured(Game& game) {
+// Counts the frames that made no heap call at all ("heap_free_frames", a share of the frames).
+struct HeapTally {
+    long long before = g_heapCalls.load();
+    long long frames = 0;
+    long long freeFrames = 0;
+};
+
+[[gnu::noinline]] void StepMeasured(Game& game, HeapTally& tally) {
+    const long long before = g_heapCalls.load(std::memory_order_relaxed);
     game.runner.StepFrame();
     game.out.str({});
+    ++tally.frames;
+    if (g_heapCalls.load(std::memory_order_relaxed) == before) ++tally.freeFrames;
 }
 
 // Processor time of this thread: a busy machine does not stretch it as it does wall time.
@@ -78,16 +88,18 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void CountHeap(benchmark::State& state, long long before) {
+void CountHeap(benchmark::State& state, const HeapTally& tally) {
     state.counters["heap_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_heapCalls.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(g_heapCalls.load() - tally.before), benchmark::Counter::kAvgIterations);
+    state.counters["heap_free_frames"] =
+        tally.frames ? static_cast<double>(tally.freeFrames) / static_cast<double>(tally.frames) : 0.0;
 }
 
 void BM_GameFrame_Title(benchmark::State& state) {
     Game game;
-    const long long heap = g_heapCalls.load();
-    for (auto _ : state) StepMeasured(game);
-    CountHeap(state, heap);
+    HeapTally tally;
+    for (auto _ : state) StepMeasured(game, tally);
+    CountHeap(state, tally);
 }
 BENCHMARK(BM_GameFrame_Title)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
@@ -96,12 +108,12 @@ void BM_GameFrame_Run(benchmark::State& state) {
     game.runner.Execute("click MainPanel.button_play");
     game.runner.Execute("wait 1");
     long frame = 0;
-    const long long heap = g_heapCalls.load();
+    HeapTally tally;
     for (auto _ : state) {
         if (frame++ % 21 == 0) game.runner.Execute("tap step");
-        StepMeasured(game);
+        StepMeasured(game, tally);
     }
-    CountHeap(state, heap);
+    CountHeap(state, tally);
 }
 BENCHMARK(BM_GameFrame_Run)->Iterations(600)->Unit(benchmark::kMicrosecond);
 

@@ -50,7 +50,7 @@ bench() {  # bench NAME: one benchmark's CSV into $work/bench-NAME.csv
 }
 column_of() {  # column_of NAME COLUMN: one figure of a benchmark's first row
   awk -F, -v c="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i } next }
-    (c in col) { printf "%.1f", $col[c]; exit }' "$work/bench-$1.csv"
+    (c in col) { printf "%.4g", $col[c]; exit }' "$work/bench-$1.csv"
 }
 # Google Benchmark: the game's frame, and the per-frame costs that grow with the number of blocks.
 for name in BM_GameFrame_Title BM_GameFrame_Run BM_GameFrame_LongRun BM_CollectAndOrderOneCamera FrameOverBusyScene; do
@@ -58,6 +58,8 @@ for name in BM_GameFrame_Title BM_GameFrame_Run BM_GameFrame_LongRun BM_CollectA
 done
 logic_us=$(column_of BM_GameFrame_Run cpu_time)
 logic_heap=$(column_of BM_GameFrame_Run heap_per_frame)
+heap_free_title=$(column_of BM_GameFrame_Title heap_free_frames)
+heap_free_run=$(column_of BM_GameFrame_Run heap_free_frames)
 longrun_first=$(column_of BM_GameFrame_LongRun first_half_us)
 longrun_second=$(column_of BM_GameFrame_LongRun second_half_us)
 
@@ -70,6 +72,8 @@ longrun_second=$(column_of BM_GameFrame_LongRun second_half_us)
   printf 'draws_title\t%s\t%s\n' "$(get title draws)" "$(get empty draws)"
   printf 'heap_run\t%s\t%s\n' "$(get run heap)" "$(get empty heap)"
   printf 'heap_logic_headless\t%s\t-\n' "$logic_heap"
+  printf 'heap_free_frames_title\t%s\t-\n' "$heap_free_title"
+  printf 'heap_free_frames_run\t%s\t-\n' "$heap_free_run"
   printf 'peak_rss_mb_run\t%s\t%s\n' "$(get run peak_rss_mb)" "$(get empty peak_rss_mb)"
   printf 'logic_us_headless\t%s\t-\n' "$logic_us"
   printf 'logic_us_longrun_first_half\t%s\t-\n' "$longrun_first"
