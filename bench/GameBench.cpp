@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -59,6 +59,9 @@ struct ScratchData {
 struct Game {
     ScratchData data;
     tw::App app;
+    // The game's world goes in before the runner lays its scripted stand-ins over it, as
+    // `tumblewalk --headless` does it.
+    bool registered = (tw::RegisterGame(app), true);
     tw::HeadlessPictureHost host{app};
     std::ostringstream out;
     tw::ScenarioRunner runner{app, host, out, tw::GameScriptWords()};
@@ -73,25 +76,47 @@ struct Game {
         return config;
     }
     explicit Game(bool autoplay = false) : app(Config(autoplay, data.path)) {
-        tw::RegisterGame(app);
         app.LoadScene(app.config().firstScene);
         runner.Execute("ready");
     }
 };
 
-void CountHeap(benchmark::State& state, long long before) {
+// One measured frame; a function of its own so that a profiler can collect just these
+// (valgrind --toggle-collect='*StepMeasured*').
+// Counts the frames that made no heap call at all ("heap_free_frames", a share of the frames).
+struct HeapTally {
+    long long before = g_heapCalls.load();
+    long long frames = 0;
+    long long freeFrames = 0;
+};
+
+[[gnu::noinline]] void StepMeasured(Game& game, HeapTally& tally) {
+    const long long before = g_heapCalls.load(std::memory_order_relaxed);
+    game.runner.StepFrame();
+    game.out.str({});
+    ++tally.frames;
+    if (g_heapCalls.load(std::memory_order_relaxed) == before) ++tally.freeFrames;
+}
+
+// Processor time of this thread: a busy machine does not stretch it as it does wall time.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void CountHeap(benchmark::State& state, const HeapTally& tally) {
     state.counters["heap_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_heapCalls.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(g_heapCalls.load() - tally.before), benchmark::Counter::kAvgIterations);
+    state.counters["heap_free_frames"] =
+        tally.frames ? static_cast<double>(tally.freeFrames) / static_cast<double>(tally.frames) : 0.0;
 }
 
 void BM_GameFrame_Title(benchmark::State& state) {
     Game game;
-    const long long heap = g_heapCalls.load();
-    for (auto _ : state) {
-        game.runner.StepFrame();
-        game.out.str({});
-    }
-    CountHeap(state, heap);
+    HeapTally tally;
+    for (auto _ : state) StepMeasured(game, tally);
+    CountHeap(state, tally);
 }
 BENCHMARK(BM_GameFrame_Title)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
@@ -100,19 +125,18 @@ void BM_GameFrame_Run(benchmark::State& state) {
     game.runner.Execute("click MainPanel.button_play");
     game.runner.Execute("wait 1");
     long frame = 0;
-    const long long heap = g_heapCalls.load();
+    HeapTally tally;
     for (auto _ : state) {
         if (frame++ % 21 == 0) game.runner.Execute("tap step");
-        game.runner.StepFrame();
-        game.out.str({});
+        StepMeasured(game, tally);
     }
-    CountHeap(state, heap);
+    CountHeap(state, tally);
 }
 BENCHMARK(BM_GameFrame_Run)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // A long run: the autoplay champion walks until the path has laid kBlocks blocks (or the
-// run ends), and the frames of the run's first and second halves are timed apart, so a
-// cost that grows with the run shows as a second half dearer than the first.
+// run ends), and the frames of the run's first and second halves are timed apart (processor
+// time), so a cost that grows with the run shows as a second half dearer than the first.
 void BM_GameFrame_LongRun(benchmark::State& state) {
     constexpr int kBlocks = 5000;
     constexpr long kMaxFrames = 400000;
@@ -127,9 +151,9 @@ void BM_GameFrame_LongRun(benchmark::State& state) {
         for (long f = 0; f < kMaxFrames && laid < kBlocks; ++f) {
             const int half = laid < kBlocks / 2 ? 0 : 1;
             const long long heapBefore = g_heapCalls.load(std::memory_order_relaxed);
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadSeconds();
             game.runner.StepFrame();
-            seconds[half] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            seconds[half] += ThreadSeconds() - t0;
             heap[half] += g_heapCalls.load(std::memory_order_relaxed) - heapBefore;
             ++frames[half];
             game.out.str({});

@@ -31,9 +31,12 @@ void BuildPath(tw::App& app, int blocks) {
 void BM_CollectAndOrderOneCamera(benchmark::State& state) {
     tw::App app;
     BuildPath(app, static_cast<int>(state.range(0)));
+    // The buffers are kept from frame to frame, as the renderer keeps them.
+    tw::RenderScene scene;
+    tw::CameraDrawList list;
     for (auto _ : state) {
-        const tw::RenderScene scene = tw::CollectRenderScene(app);
-        const tw::CameraDrawList list = tw::BuildCameraDrawList(scene.items, *scene.cameras.front(), {540, 960});
+        tw::CollectRenderScene(app, scene);
+        tw::BuildCameraDrawList(scene.items, *scene.cameras.front(), {540, 960}, list);
         benchmark::DoNotOptimize(list.opaque.data());
     }
 }

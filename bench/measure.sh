@@ -55,25 +55,29 @@ WARMUP=120 windowed run 420 "$game" --script "$work/run.txt" --seed 1 --data-dir
 # has not: every clip is then rendered and converted, the music among them.
 WARMUP=120 windowed run_sound 420 SDL_AUDIODRIVER=dummy "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
 
-# Headless: the game logic of a frame, as the difference between the run script and one that
-# only starts, over the frames the run adds.
-headless() {  # headless NAME SCRIPT: processor seconds and heap calls of a headless run
-  TW_MEASURE_OUT="$work/$1" LD_PRELOAD="$counters" "$game" --headless --script "$2" --seed 1 --data-dir "$work/d-$1" >/dev/null
-  /usr/bin/time -f "%U %S" -o "$work/$1.time" "$game" --headless --script "$2" --seed 1 --data-dir "$work/d2-$1" >/dev/null
+# Headless: the game logic of a frame, as Google Benchmark's processor time per frame of the
+# scripted run inside one process (no start-up, no clock granularity), and the heap calls a
+# frame of it makes. Each benchmark runs in a process of its own.
+bench() {  # bench NAME: one benchmark's CSV into $work/bench-NAME.csv
+  "$build/bench/tw_bench" --benchmark_filter="^$1(/|\$)" --benchmark_format=csv --benchmark_min_time=0.2 \
+    2>/dev/null >"$work/bench-$1.csv" ||
+    # The other figures are still worth having, but a benchmark's missing rows are said so.
+    echo "measure: tw_bench failed on $1 (status $?); its rows are missing" >&2
 }
-{ echo ready; echo quit; } >"$work/start.txt"
-headless start "$work/start.txt"
-headless logic "$work/run.txt"
-run_frames=$(( 60 + 30 * 21 + 1 ))  # the run script's frames: wait 1, thirty taps and waits
-logic_us=$(awk -v a="$(cat "$work/start.time")" -v b="$(cat "$work/logic.time")" -v n=$run_frames \
-  'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.0f", ((y[1] + y[2]) - (x[1] + x[2])) * 1e6 / n }')
-logic_heap=$(awk -v a="$(get start heap_total)" -v b="$(get logic heap_total)" -v n=$run_frames 'BEGIN { printf "%.0f", (b - a) / n }')
-
-# Google Benchmark: the per-frame costs that grow with the number of blocks.
-"$build/bench/tw_bench" --benchmark_filter='BM_CollectAndOrderOneCamera|FrameOverBusyScene|BM_GameFrame' \
-  --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$work/bench.csv" || bench_status=$?
-# The other figures are still worth having, but rows missing after a failed run are said so.
-[ -z "${bench_status:-}" ] || echo "measure: tw_bench failed (status $bench_status); the rows after its last are missing" >&2
+column_of() {  # column_of NAME COLUMN: one figure of a benchmark's first row
+  awk -F, -v c="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i } next }
+    (c in col) { printf "%.4g", $col[c]; exit }' "$work/bench-$1.csv"
+}
+# Google Benchmark: the game's frame, and the per-frame costs that grow with the number of blocks.
+for name in BM_GameFrame_Title BM_GameFrame_Run BM_GameFrame_LongRun BM_CollectAndOrderOneCamera FrameOverBusyScene; do
+  bench "$name"
+done
+logic_us=$(column_of BM_GameFrame_Run cpu_time)
+logic_heap=$(column_of BM_GameFrame_Run heap_per_frame)
+heap_free_title=$(column_of BM_GameFrame_Title heap_free_frames)
+heap_free_run=$(column_of BM_GameFrame_Run heap_free_frames)
+longrun_first=$(column_of BM_GameFrame_LongRun first_half_us)
+longrun_second=$(column_of BM_GameFrame_LongRun second_half_us)
 
 {
   printf 'figure\ttumblewalk\tempty_frame\n'
@@ -84,12 +88,16 @@ logic_heap=$(awk -v a="$(get start heap_total)" -v b="$(get logic heap_total)" -
   printf 'draws_title\t%s\t%s\n' "$(get title draws)" "$(get empty draws)"
   printf 'heap_run\t%s\t%s\n' "$(get run heap)" "$(get empty heap)"
   printf 'heap_logic_headless\t%s\t-\n' "$logic_heap"
+  printf 'heap_free_frames_title\t%s\t-\n' "$heap_free_title"
+  printf 'heap_free_frames_run\t%s\t-\n' "$heap_free_run"
   printf 'peak_rss_mb_run\t%s\t%s\n' "$(get run peak_rss_mb)" "$(get empty peak_rss_mb)"
   printf 'peak_rss_mb_run_sound\t%s\t%s\n' "$(get run_sound peak_rss_mb)" "$(get empty peak_rss_mb)"
   printf 'logic_us_headless\t%s\t-\n' "$logic_us"
+  printf 'logic_us_longrun_first_half\t%s\t-\n' "$longrun_first"
+  printf 'logic_us_longrun_second_half\t%s\t-\n' "$longrun_second"
   printf 'first_frame_s\t%s\t%s\n' "$(get title first_frame_s)" "$(get empty first_frame_s)"
   # name,iterations,real_time,cpu_time,time_unit,...
-  awk -F, 'NR > 1 && $1 ~ /^"/ { gsub(/"/, "", $1); printf "bench_%s_%s\t%.1f\t-\n", $1, $5, $4 }' "$work/bench.csv"
+  awk -F, 'FNR > 1 && $1 ~ /^"/ { gsub(/"/, "", $1); printf "bench_%s_%s\t%.1f\t-\n", $1, $5, $4 }' "$work"/bench-*.csv
 } >"$out"
 column -t -s $'\t' "$out"
 echo "measure: figures written to $out"

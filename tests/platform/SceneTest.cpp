@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,82 @@ TEST_F(SceneTest, FindByTagAndType) {
     EXPECT_EQ(app.FindWithTag("PlayManager"), nullptr);
     EXPECT_EQ(app.FindObjectOfType<Recorder>(), nullptr);
     EXPECT_NE(app.FindObjectOfType<Recorder>(true), nullptr);
+}
+
+// A search's answer is kept between calls: every kind of scene edit must show in the next one.
+TEST_F(SceneTest, FindObjectOfTypeFollowsEveryEditOfTheScene) {
+    GameObject* first = app.CreateObject("first");
+    GameObject* second = app.CreateObject("second");
+    GameObject* holder = app.CreateObject("holder");
+    Recorder* one = first->AddComponent<Recorder>();
+    Recorder* two = second->AddComponent<Recorder>();
+    struct Case {
+        const char* edit;
+        std::function<void()> apply;
+        std::function<Recorder*()> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first in scene order", [] {}, [&] { return one; }},
+        {"deactivated", [&] { first->SetActive(false); }, [&] { return two; }},
+        {"reactivated", [&] { first->SetActive(true); }, [&] { return one; }},
+        {"moved after the other", [&] { first->SetSiblingIndex(2); }, [&] { return two; }},
+        {"moved back", [&] { first->SetSiblingIndex(0); }, [&] { return one; }},
+        {"put under an inactive parent", [&] { holder->SetActive(false); first->SetParent(holder); },
+         [&] { return two; }},
+        {"destroyed", [&] { app.DestroyImmediate(second); }, [] { return nullptr; }},
+        {"its parent reactivated", [&] { holder->SetActive(true); }, [&] { return one; }},
+        {"a component added to the parent", [&] { two = holder->AddComponent<Recorder>(); }, [&] { return two; }},
+        {"a new object in front", [&] {
+             GameObject* front = app.CreateObject("front");
+             front->SetSiblingIndex(0);
+             one = front->AddComponent<Recorder>();
+         }, [&] { return one; }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(app.FindObjectOfType<Recorder>(), c.expected()) << c.edit;
+        EXPECT_EQ(app.FindObjectOfType<Recorder>(), c.expected()) << c.edit << ", asked again";
+    }
+}
+
+// Shapes of class tree a component lookup must tell apart, each asked twice (the answer per
+// class is kept): a class, one derived from it, an interface beside Component.
+class Shouter {
+public:
+    virtual ~Shouter() = default;
+    virtual int Loudness() const { return 1; }
+};
+class Base : public ComponentT<Base> {};
+class Derived final : public ComponentT<Derived, Base>, public Shouter {};
+class Other final : public ComponentT<Other> {};
+
+TEST_F(SceneTest, ComponentLookupsTellEveryClassApart) {
+    GameObject* base = app.CreateObject("base");
+    GameObject* derived = app.CreateObject("derived");
+    GameObject* other = app.CreateObject("other");
+    base->AddComponent<Base>();
+    derived->AddComponent<Derived>();
+    other->AddComponent<Other>();
+    struct Case {
+        GameObject* object;
+        bool base, derived, shouter, other;
+    };
+    const Case cases[] = {{base, true, false, false, false},
+                          {derived, true, true, true, false},
+                          {other, false, false, false, true}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            Component* only = c.object->components().front().get();
+            EXPECT_EQ(c.object->GetComponent<Base>() != nullptr, c.base) << c.object->name;
+            EXPECT_EQ(c.object->GetComponent<Derived>() != nullptr, c.derived) << c.object->name;
+            EXPECT_EQ(c.object->GetComponent<Other>() != nullptr, c.other) << c.object->name;
+            EXPECT_EQ(ComponentAs<Shouter>(only), dynamic_cast<Shouter*>(only)) << c.object->name;
+            EXPECT_EQ(ComponentAs<Shouter>(only) != nullptr, c.shouter) << c.object->name;
+            if (c.base) {
+                EXPECT_EQ(static_cast<Component*>(c.object->GetComponent<Base>()), only) << c.object->name;
+            }
+        }
+    EXPECT_EQ(ComponentAs<Shouter>(derived->components().front().get())->Loudness(), 1);
 }
 
 TEST_F(SceneTest, SceneLoadAtEndOfFrameKeepsPersistentObjects) {

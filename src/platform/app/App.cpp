@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,7 @@ void App::DoLoadScene(const std::string& name) {
     for (GameObject* r : roots) DestroyImmediate(r);
     // The old scene's objects are in the graveyard; the new scene starts empty.
     active_ = std::make_unique<Scene>(name, true);
+    GameObject::HierarchyEdited();
     auto it = sceneBuilders_.find(name);
     if (it == sceneBuilders_.end()) {
         Log("scene not found: " + name);
@@ -237,6 +239,7 @@ void App::EndTreeLife(GameObject& object) {
     for (auto& c : object.components_) {
         if (!c->IsAlive()) continue;
         scheduler_.StopAllOf(*c);
+        GameObject::HierarchyEdited();
         if (c->appIndex_ >= 0) {
             components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
             componentsDied_ = true;
@@ -260,20 +263,21 @@ void App::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* App::FindWithTag(std::string_view tag) const {
-    for (GameObject* o : AllObjects())
+    for (GameObject* o : LiveObjects())
         if (o->tag == tag && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> App::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (GameObject* o : AllObjects())
+    for (GameObject* o : LiveObjects())
         if (o->tag == tag && o->activeInHierarchy()) found.push_back(o);
     return found;
 }
 
-std::vector<GameObject*> App::AllObjects() const {
-    std::vector<GameObject*> out;
+const std::vector<GameObject*>& App::LiveObjects() const {
+    if (liveObjectsGeneration_ == GameObject::hierarchyGeneration_) return liveObjects_;
+    liveObjects_.clear();
     std::vector<GameObject*> stack;
     for (const Scene* s : {&persistent_, static_cast<const Scene*>(active_.get())}) {
         for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
@@ -281,11 +285,12 @@ std::vector<GameObject*> App::AllObjects() const {
             GameObject* o = stack.back();
             stack.pop_back();
             if (!o->IsAlive()) continue;
-            out.push_back(o);
+            liveObjects_.push_back(o);
             for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
         }
     }
-    return out;
+    liveObjectsGeneration_ = GameObject::hierarchyGeneration_;
+    return liveObjects_;
 }
 
 void App::EndConstruction() {
@@ -342,47 +347,68 @@ void App::RegisterComponent(Component& c) {
     pendingStart_.push_back(&c);
 }
 
+namespace {
+
+// Drops what a walk pushed on a shared scratch stack, however the walk ends.
+template <class V>
+struct ScratchMark {
+    V& stack;
+    const std::size_t base = stack.size();
+    ~ScratchMark() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
+};
+
+}  // namespace
+
+// The components and children are walked on snapshots (a callback may add or remove some),
+// kept on stacks that nested walks share, so (de)activating a pooled tree allocates nothing.
 void App::ActivateTree(GameObject& object) {
     Ref<GameObject> self(&object);
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (!c->IsAlive()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            RegisterComponent(*c);
-            c->Awake();
-        }
-        // Awake may have destroyed or deactivated the object.
-        if (!self || !object.activeInHierarchy()) return;
-        if (c->IsAlive() && c->enabled_ && !c->enableCalled_) {
-            c->enableCalled_ = true;
-            c->OnEnable();
+    {
+        const ScratchMark<std::vector<Component*>> mark{componentScratch_};
+        for (auto& c : object.components_) componentScratch_.push_back(c.get());
+        for (std::size_t i = mark.base, end = componentScratch_.size(); i < end; ++i) {
+            Component* c = componentScratch_[i];
+            if (!c->IsAlive()) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                RegisterComponent(*c);
+                c->Awake();
+            }
+            // Awake may have destroyed or deactivated the object.
             if (!self || !object.activeInHierarchy()) return;
+            if (c->IsAlive() && c->enabled_ && !c->enableCalled_) {
+                c->enableCalled_ = true;
+                c->OnEnable();
+                if (!self || !object.activeInHierarchy()) return;
+            }
         }
     }
-    std::vector<Ref<GameObject>> children;
-    for (auto& child : object.children_) children.emplace_back(child.get());
-    for (auto& child : children)
-        if (child && child->activeSelf() && child->parent_ == &object) ActivateTree(*child);
+    const ScratchMark<std::vector<Ref<GameObject>>> mark{childScratch_};
+    for (auto& child : object.children_) childScratch_.emplace_back(child.get());
+    for (std::size_t i = mark.base, end = childScratch_.size(); i < end; ++i)
+        if (GameObject* child = childScratch_[i].Get(); child && child->activeSelf() && child->parent_ == &object)
+            ActivateTree(*child);
 }
 
 void App::DeactivateTree(GameObject& object) {
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (!c->IsAlive()) continue;
-        // Sequences end with their object's activity.
-        scheduler_.StopAllOf(*c);
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
+    {
+        const ScratchMark<std::vector<Component*>> mark{componentScratch_};
+        for (auto& c : object.components_) componentScratch_.push_back(c.get());
+        for (std::size_t i = mark.base, end = componentScratch_.size(); i < end; ++i) {
+            Component* c = componentScratch_[i];
+            if (!c->IsAlive()) continue;
+            // Sequences end with their object's activity.
+            scheduler_.StopAllOf(*c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
         }
     }
-    std::vector<Ref<GameObject>> children;
-    for (auto& child : object.children_) children.emplace_back(child.get());
-    for (auto& child : children)
-        if (child && child->activeSelf()) DeactivateTree(*child);
+    const ScratchMark<std::vector<Ref<GameObject>>> mark{childScratch_};
+    for (auto& child : object.children_) childScratch_.emplace_back(child.get());
+    for (std::size_t i = mark.base, end = childScratch_.size(); i < end; ++i)
+        if (GameObject* child = childScratch_[i].Get(); child && child->activeSelf()) DeactivateTree(*child);
 }
 
 Component* App::GetSingleton(std::type_index type) const {
@@ -407,18 +433,20 @@ void App::ForEachActive(const std::vector<Component*>& list, F&& f) {
 
 void App::RunPendingStarts() {
     // Start runs once, when the component is first active and enabled at a frame's turn.
-    // Components created by these Starts wait for the next turn.
-    std::vector<Component*> batch;
-    std::vector<Component*> keep;
+    // Components created by these Starts wait for the next turn. Those still waiting (on
+    // inactive pooled objects, say) stay in place; the batch's buffer is kept for next time.
+    std::vector<Component*> batch = std::move(startBatch_);
+    batch.clear();
+    std::size_t kept = 0;
     for (Component* c : pendingStart_) {
         if (c->appIndex_ < 0 || !c->IsAlive()) continue;  // destroyed before its start
         if (c->enabled_ && c->owner_->activeInHierarchy()) {
             batch.push_back(c);
         } else {
-            keep.push_back(c);
+            pendingStart_[kept++] = c;
         }
     }
-    pendingStart_ = std::move(keep);
+    pendingStart_.resize(kept);
     for (Component* c : batch) {
         if (!c->IsAlive() || !c->enabled_ || !c->owner_->activeInHierarchy()) {
             if (c->IsAlive()) pendingStart_.push_back(c);
@@ -427,6 +455,7 @@ void App::RunPendingStarts() {
         c->started_ = true;
         c->Start();
     }
+    startBatch_ = std::move(batch);
 }
 
 std::chrono::system_clock::time_point App::WallClock() const {

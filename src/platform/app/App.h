@@ -149,26 +149,36 @@ public:
     void DontDestroyOnLoad(GameObject* object);
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
-    // Components of live objects, including those built but not yet awake.
+    // Components of live objects, including those built but not yet awake. The answer is kept
+    // until the scenes' objects, components or activity change: the game asks for the same
+    // managers many times a frame, and a search visits every object.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (GameObject* o : AllObjects())
-            if (includeInactive || o->activeInHierarchy())
-                if (T* t = o->GetComponent<T>()) return t;
-        return nullptr;
+        FoundOne& memo = foundOne_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+        if (memo.generation != GameObject::hierarchyGeneration_) {
+            memo.found = nullptr;
+            for (GameObject* o : LiveObjects())
+                if (includeInactive || o->activeInHierarchy())
+                    if (T* t = o->GetComponent<T>()) {
+                        memo.found = t;
+                        break;
+                    }
+            memo.generation = GameObject::hierarchyGeneration_;
+        }
+        return static_cast<T*>(memo.found);
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (GameObject* o : AllObjects())
+        for (GameObject* o : LiveObjects())
             if (includeInactive || o->activeInHierarchy())
                 for (const auto& c : o->components())
                     if (c->IsAlive())
-                        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+                        if (auto* t = ComponentAs<T>(c.get())) found.push_back(t);
         return found;
     }
     // Every live object, depth first, in scene and sibling order (persistent scene first).
-    std::vector<GameObject*> AllObjects() const;
+    std::vector<GameObject*> AllObjects() const { return LiveObjects(); }
     // Moves on whenever a component wakes in or leaves the running scenes, so an index
     // over them knows when it is out of date.
     std::uint64_t componentGeneration() const { return componentGeneration_; }
@@ -220,6 +230,8 @@ private:
     void DoLoadScene(const std::string& name);
     void RunDueInvokes();
     void FinishFrame();
+    // AllObjects, kept until the scenes change; only for walks that change nothing.
+    const std::vector<GameObject*>& LiveObjects() const;
 
     // First, so it goes last: what it holds may refer to the rest.
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
@@ -250,6 +262,9 @@ private:
     bool componentsDied_ = false;
     std::uint64_t componentGeneration_ = 0;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // RunPendingStarts' buffer
+    std::vector<Component*> componentScratch_;  // ActivateTree's and DeactivateTree's snapshots
+    std::vector<Ref<GameObject>> childScratch_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
     std::vector<Ref<GameObject>> pendingDestroy_;
     struct DelayedDestroy {
@@ -259,6 +274,13 @@ private:
     std::vector<DelayedDestroy> delayedDestroy_;
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
     std::vector<std::function<void()>> fixedStepHooks_;
+    struct FoundOne {
+        std::uint64_t generation = 0;
+        void* found = nullptr;
+    };
+    mutable std::unordered_map<std::type_index, FoundOne> foundOne_[2];  // by includeInactive
+    mutable std::uint64_t liveObjectsGeneration_ = 0;
+    mutable std::vector<GameObject*> liveObjects_;
 
     std::chrono::system_clock::time_point startWallClock_ = std::chrono::system_clock::now();
     double wallClockJump_ = 0.0;

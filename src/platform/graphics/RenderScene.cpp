@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -86,9 +87,9 @@ void CollectRenderScene(App& app, RenderScene& scene) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
             if (!c->IsAlive() || !c->enabled()) continue;
-            if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (const auto* r = ComponentAs<MeshRenderer>(c.get())) {
                 AddRenderer(*r, scene.items);
-            } else if (const auto* e = dynamic_cast<const ParticleSystem*>(c.get())) {
+            } else if (const auto* e = ComponentAs<ParticleSystem>(c.get())) {
                 if (e->particles().empty()) continue;
                 if (const MeshPtr mesh = e->GetMesh()) AddMeshParticles(*e, mesh, scene.items);
                 else scene.quadEffects.push_back(e);
@@ -158,14 +159,17 @@ void BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& cam
         (item.transparent ? list.transparent : list.opaque).push_back(i);
     }
     // Ties keep the scene's order (sorts with no scratch buffer, unlike stable ones).
-    std::sort(list.opaque.begin(), list.opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const RenderItem& x = items[a];
-        const RenderItem& y = items[b];
-        if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
+    list.opaqueKeys.clear();
+    for (std::uint32_t i : list.opaque)
+        list.opaqueKeys.push_back({items[i].mesh->id(), items[i].submesh, i,
+                                   items[i].material.get()});
+    std::sort(list.opaqueKeys.begin(), list.opaqueKeys.end(), [](const OpaqueSortKey& x, const OpaqueSortKey& y) {
+        if (x.mesh != y.mesh) return x.mesh < y.mesh;
         if (x.submesh != y.submesh) return x.submesh < y.submesh;
-        if (x.material.get() != y.material.get()) return x.material.get() < y.material.get();
-        return a < b;
+        if (x.material != y.material) return std::less<const void*>()(x.material, y.material);
+        return x.index < y.index;
     });
+    for (std::size_t k = 0; k < list.opaqueKeys.size(); ++k) list.opaque[k] = list.opaqueKeys[k].index;
     list.depth.assign(items.size(), 0.0f);
     for (std::uint32_t i : list.transparent) list.depth[i] = glm::dot(items[i].Center() - eye, forward);
     std::sort(list.transparent.begin(), list.transparent.end(), [&](std::uint32_t a, std::uint32_t b) {

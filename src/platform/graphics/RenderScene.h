@@ -55,10 +55,19 @@ void AppendQuadParticles(const ParticleSystem& effect, const Camera& camera, std
 // that equal mesh, submesh and material follow each other (one instanced draw each);
 // transparent ones from far to near along the camera's forward axis (right for the tilted
 // orthographic view, where distance to the camera's position would mislead).
+// What the opaque draws are ordered by, read out of the items once so that the sort touches
+// one small array instead of following every item's mesh and material.
+struct OpaqueSortKey {
+    std::uint64_t mesh;
+    std::uint32_t submesh;
+    std::uint32_t index;  // into the items; ties keep the scene's order
+    const void* material;
+};
 struct CameraDrawList {
     std::vector<std::uint32_t> opaque;
     std::vector<std::uint32_t> transparent;
     std::vector<float> depth;  // sort keys of the see-through items, kept for the next frame
+    std::vector<OpaqueSortKey> opaqueKeys;  // the same for the opaque ones
 };
 CameraDrawList BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& camera, glm::ivec2 screenSize);
 void BuildCameraDrawList(const std::vector<RenderItem>& items, const Camera& camera, glm::ivec2 screenSize,

@@ -116,22 +116,21 @@ std::size_t TriggerWorld::VolumeCount() const {
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return static_cast<bool>(e.volume); }));
 }
 
-std::vector<TriggerWorld::Candidate> TriggerWorld::ActiveVolumes() {
+void TriggerWorld::ActiveVolumes(std::vector<Candidate>& active) {
     std::erase_if(entries_, [](const Entry& e) { return !e.volume; });
-    std::vector<Candidate> active;
+    active.clear();
     for (const Entry& e : entries_) {
         TriggerVolume* v = e.volume.Get();
         if (v->isActiveAndEnabled() && v->gameObject().IsLive()) active.push_back({v, e.serial, v->WorldBounds()});
     }
-    return active;
 }
 
-std::vector<TriggerWorld::Pair> TriggerWorld::OverlappingPairs(std::vector<Candidate>& active) {
+void TriggerWorld::OverlappingPairs(std::vector<Candidate>& active, std::vector<Pair>& pairs) {
     // Sweep along x: only volumes whose x ranges overlap are tested against each other.
     std::sort(active.begin(), active.end(), [](const Candidate& a, const Candidate& b) {
         return a.bounds.min.x != b.bounds.min.x ? a.bounds.min.x < b.bounds.min.x : a.serial < b.serial;
     });
-    std::vector<Pair> pairs;
+    pairs.clear();
     for (std::size_t i = 0; i < active.size(); ++i) {
         const Candidate& a = active[i];
         for (std::size_t j = i + 1; j < active.size() && active[j].bounds.min.x < a.bounds.max.x; ++j) {
@@ -142,7 +141,6 @@ std::vector<TriggerWorld::Pair> TriggerWorld::OverlappingPairs(std::vector<Candi
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    return pairs;
 }
 
 void TriggerWorld::Report(TriggerVolume& receiver, TriggerVolume& other) {
@@ -158,24 +156,24 @@ void TriggerWorld::Report(TriggerVolume& receiver, TriggerVolume& other) {
 }
 
 void TriggerWorld::Step() {
-    std::vector<Candidate> active = ActiveVolumes();
-    std::vector<Ref<TriggerVolume>> bySerial;  // active volumes, in serial order (as joined)
-    std::vector<std::uint64_t> serials;
-    for (const Candidate& c : active) {
-        bySerial.emplace_back(c.volume);
-        serials.push_back(c.serial);
+    ActiveVolumes(active_);
+    bySerial_.clear();
+    serials_.clear();
+    for (const Candidate& c : active_) {
+        bySerial_.emplace_back(c.volume);
+        serials_.push_back(c.serial);
     }
-    const std::vector<Pair> now = OverlappingPairs(active);
-    std::vector<Pair> began;
-    std::set_difference(now.begin(), now.end(), contacts_.begin(), contacts_.end(), std::back_inserter(began));
-    contacts_ = now;
+    OverlappingPairs(active_, now_);
+    began_.clear();
+    std::set_difference(now_.begin(), now_.end(), contacts_.begin(), contacts_.end(), std::back_inserter(began_));
+    contacts_.swap(now_);
 
     const auto find = [&](std::uint64_t serial) -> TriggerVolume* {
-        const auto it = std::lower_bound(serials.begin(), serials.end(), serial);
-        return it != serials.end() && *it == serial ? bySerial[static_cast<std::size_t>(it - serials.begin())].Get()
-                                                    : nullptr;
+        const auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
+        return it != serials_.end() && *it == serial ? bySerial_[static_cast<std::size_t>(it - serials_.begin())].Get()
+                                                     : nullptr;
     };
-    for (const Pair& p : began) {
+    for (const Pair& p : began_) {
         const Ref<TriggerVolume> a(find(p.first));
         const Ref<TriggerVolume> b(find(p.second));
         const auto bothActive = [&] { return a && b && a->isActiveAndEnabled() && b->isActiveAndEnabled(); };

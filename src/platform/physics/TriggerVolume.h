@@ -96,14 +96,19 @@ private:
     using Pair = std::pair<std::uint64_t, std::uint64_t>;  // serials, lower first
 
     void Join(TriggerVolume& volume);
-    std::vector<Candidate> ActiveVolumes();
-    static std::vector<Pair> OverlappingPairs(std::vector<Candidate>& active);
+    void ActiveVolumes(std::vector<Candidate>& out);
+    static void OverlappingPairs(std::vector<Candidate>& active, std::vector<Pair>& out);
     static void Report(TriggerVolume& receiver, TriggerVolume& other);
 
     const void* app_ = nullptr;
     std::vector<Entry> entries_;  // in joining order
     std::vector<Pair> contacts_;  // sorted
     std::uint64_t nextSerial_ = 1;
+    // Step's working lists, kept so that a fixed step allocates nothing.
+    std::vector<Candidate> active_;
+    std::vector<Ref<TriggerVolume>> bySerial_;  // active volumes, in serial order (as joined)
+    std::vector<std::uint64_t> serials_;
+    std::vector<Pair> now_, began_;
 };
 
 }  // namespace tw

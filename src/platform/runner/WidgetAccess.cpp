@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -190,9 +191,37 @@ private:
         if (index >= 0) name += "[" + std::to_string(index) + "]";
         names_.emplace(target, std::move(name));
     }
+    // Whether a component of this type has a widget field that could hold an animator: most
+    // (a path's blocks, say) have none, and need no visit on every rebuild. A type's field
+    // table is the same for all its components.
+    class HolderProbe final : public FieldVisitor {
+    public:
+        bool canHold = false;
+        using FieldVisitor::Field;
+        void Field(std::string_view name, RefBase& ref) override {
+            canHold = canHold || (IsWidgetName(name) && ref.Accepts(&Probe()));
+        }
+        void Field(std::string_view name, RefListBase&) override { canHold = canHold || IsWidgetName(name); }
+
+    private:
+        static Animator& Probe() {
+            static Animator animator;
+            return animator;
+        }
+    };
+    bool CanHold(Component& c) {
+        const auto [it, added] = canHold_.try_emplace(&typeid(c), false);
+        if (added) {
+            HolderProbe probe;
+            c.VisitFields(probe);
+            it->second = probe.canHold;
+        }
+        return it->second;
+    }
     void Rebuild(App& app) {
         names_.clear();
         ForEachComponent(app, [this](Component& c) {
+            if (!CanHold(c)) return;
             visiting_ = &c;
             c.VisitFields(*this);
         });
@@ -202,6 +231,7 @@ private:
     }
 
     std::unordered_map<const Object*, std::string> names_;
+    std::unordered_map<const std::type_info*, bool> canHold_;  // by component class
     Component* visiting_ = nullptr;
     std::uint64_t generation_ = 0;
     bool built_ = false;

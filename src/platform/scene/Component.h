@@ -7,10 +7,13 @@
 //   OnAnimate  every frame after the timed sequences (animation controllers, particles)
 //   OnApplicationFocus, OnTriggerEnter   focus changes and trigger-volume contacts
 //   OnDisable / OnDestroy
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/scene/Fields.h"
 #include "platform/scene/Object.h"
@@ -78,6 +81,7 @@ public:
 private:
     friend class GameObject;
     friend class App;
+    friend class Scheduler;
     void EndComponentLife() { EndLife(); }
 
     GameObject* owner_ = nullptr;
@@ -86,6 +90,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     int appIndex_ = -1;          // slot in the app's component list
+    mutable int runningSequences_ = 0;  // the scheduler's count of this one's unfinished sequences
 };
 
 // Base for concrete components: supplies Clone() through the copy constructor, and the
@@ -105,5 +110,34 @@ public:
                (std::is_same_v<decltype(&Derived::OnAnimate), Hook> ? 0u : Component::kOnAnimate);
     }
 };
+
+// The component as a T, or null: dynamic_cast, with the answer for each component class kept
+// (per thread) so that asking again costs a table look-up. A failed dynamic_cast compares type
+// names up the whole class tree, and the scene walks ask it thousands of times a frame.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        struct Known {
+            const std::type_info* type = nullptr;
+            bool is = false;
+        };
+        thread_local std::array<Known, 64> known{};  // direct-mapped: a clash only asks again
+        const std::type_info* type = &typeid(*c);
+        Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
+        if (k.type != type) k = {type, dynamic_cast<T*>(c) != nullptr};
+        if (!k.is) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);  // an interface beside Component
+        }
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 }  // namespace tw

@@ -104,6 +104,7 @@ void GameObject::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> self = std::move((*list)[static_cast<std::size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(self));
+    HierarchyEdited();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -121,6 +122,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
+    HierarchyEdited();
     if (App* app = App::TryCurrent()) app->OnHierarchyChanged(*this, IsLive() && activeInHierarchy());
     return raw;
 }

@@ -61,7 +61,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -86,6 +86,11 @@ public:
         return nullptr;
     }
 
+    // Moves on with every change of which objects and components the scenes hold, where they
+    // hang, or which are active: a cache of anything found by walking the scenes is good
+    // while this stays the same.
+    static std::uint64_t hierarchyGeneration() { return hierarchyGeneration_; }
+
     // Deep copy of this tree: names, tags, flags, transforms and component field values;
     // references into the copied tree point at the copies. Not live until attached.
     std::unique_ptr<GameObject> CloneTree() const;
@@ -98,17 +103,21 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (const auto& child : children_)
             if (includeInactive || child->activeSelf()) child->CollectInChildren<T>(out, includeInactive);
     }
     std::size_t SiblingCount() const;
     std::unique_ptr<GameObject> DetachFromOwner();
-    void EndObjectLife() { EndLife(); }
+    void EndObjectLife() {
+        EndLife();
+        HierarchyEdited();
+    }
 
-    // Every change of a parent or an activeSelf anywhere moves the generation on, which is
-    // all the cached activeInHierarchy of every object has to check (the walk up the parents
-    // was asked for many times a frame by every pass).
+    // Every change of a parent, a sibling order, an activeSelf, a scene's roots, or of which
+    // objects and components are alive moves the generation on, which is all the cached
+    // activeInHierarchy of every object and the app's cached searches have to check (the walk
+    // up the parents was asked for many times a frame by every pass).
     static void HierarchyEdited() { ++hierarchyGeneration_; }
     static inline std::uint64_t hierarchyGeneration_ = 1;
     mutable std::uint64_t activeGeneration_ = 0;

@@ -18,6 +18,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* root) {
     std::unique_ptr<GameObject> out = std::move(*it);
     roots_.erase(it);
     out->scene_ = nullptr;
+    GameObject::HierarchyEdited();
     return out;
 }
 
@@ -25,6 +26,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::ReleaseAll() {
     std::vector<std::unique_ptr<GameObject>> out = std::move(roots_);
     roots_.clear();
     for (auto& r : out) r->scene_ = nullptr;
+    GameObject::HierarchyEdited();
     return out;
 }
 

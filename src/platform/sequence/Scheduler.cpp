@@ -19,6 +19,7 @@ SequenceHandle Scheduler::Start(Component& owner, Sequence sequence) {
     if (!sequence.Valid()) return {};
     auto entry = std::make_unique<Entry>(Entry{nextId_++, sequence.Release(), &owner});
     Entry& e = *entry;
+    ++owner.runningSequences_;
     entries_.push_back(std::move(entry));
     const SequenceHandle handle{e.id};
     Resume(e);
@@ -36,6 +37,7 @@ void Scheduler::Resume(Entry& e) {
 void Scheduler::Finish(Entry& e) {
     if (e.finished) return;
     e.finished = true;
+    --e.owner->runningSequences_;
     if (!e.running) {
         e.handle.destroy();
         e.handle = {};
@@ -47,6 +49,7 @@ void Scheduler::Stop(SequenceHandle handle, const Component* owner) {
     if (!e || e->finished) return;
     if (owner && e->owner != owner) return;
     e->finished = true;
+    --e->owner->runningSequences_;
     // A sequence that stops itself is destroyed when it next suspends (see ResumeWaiting).
     if (!e->running) {
         e->handle.destroy();
@@ -55,8 +58,9 @@ void Scheduler::Stop(SequenceHandle handle, const Component* owner) {
 }
 
 void Scheduler::StopAllOf(const Component& owner) {
-    for (auto& e : entries_)
-        if (e->owner == &owner && !e->finished) Stop({e->id}, &owner);
+    // Most components own no sequence: they skip the walk over everyone's.
+    for (std::size_t i = 0; i < entries_.size() && owner.runningSequences_ > 0; ++i)
+        if (Entry& e = *entries_[i]; e.owner == &owner && !e.finished) Stop({e.id}, &owner);
     CancelInvoke(owner, {});
 }
 

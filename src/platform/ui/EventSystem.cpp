@@ -23,8 +23,7 @@ bool Takes(const Graphic* g) { return g && g->enabled() && g->raycastTarget; }
 bool HasWidget(const GameObject& o) {
     for (const auto& c : o.components()) {
         if (!c->IsAlive() || !c->enabled()) continue;
-        if (dynamic_cast<const Selectable*>(c.get()) || dynamic_cast<const PointerHandler*>(c.get()) ||
-            dynamic_cast<const MoveHandler*>(c.get()))
+        if (ComponentAs<Selectable>(c.get()) || ComponentAs<PointerHandler>(c.get()) || ComponentAs<MoveHandler>(c.get()))
             return true;
     }
     return false;
@@ -170,7 +169,7 @@ template <class T>
 T* EnabledOn(const GameObject& o) {
     for (const auto& c : o.components())
         if (c->IsAlive() && c->enabled())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ namespace tw {
 void ArrangeChildrenOf(const GameObject& object, glm::vec2 rectSize) {
     for (const auto& c : object.components()) {
         if (!c->IsAlive() || !c->enabled()) continue;
-        if (auto* group = dynamic_cast<LayoutGroup*>(c.get())) {
+        if (auto* group = ComponentAs<LayoutGroup>(c.get())) {
             group->Arrange(rectSize);
             return;
         }
@@ -31,16 +31,16 @@ void LayoutGroup::VisitLayoutFields(FieldVisitor& v) {
     v.Enum("childAlignment", childAlignment, TextAnchorNames());
 }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
-    if (!HasOwner()) return out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    children_.clear();
+    if (!HasOwner()) return children_;
     const GameObject& self = gameObject();
     for (std::size_t i = 0; i < self.childCount(); ++i) {
         const GameObject* child = self.GetChild(i);
         if (!child->IsAlive() || !child->activeSelf()) continue;
-        if (RectTransform* rt = child->GetComponent<RectTransform>()) out.push_back(rt);
+        if (RectTransform* rt = child->GetComponent<RectTransform>()) children_.push_back(rt);
     }
-    return out;
+    return children_;
 }
 
 void LayoutGroup::Place(RectTransform& child, glm::vec2 topLeft, glm::vec2 size) {
@@ -103,7 +103,7 @@ glm::ivec2 GridLayoutGroup::CellCounts(int children, glm::vec2 rectSize) const {
 }
 
 void GridLayoutGroup::Arrange(glm::vec2 rectSize) {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     const int n = static_cast<int>(children.size());
     if (n == 0) return;
     const glm::ivec2 counts = CellCounts(n, rectSize);
@@ -146,7 +146,7 @@ void GridLayoutGroup::VisitFields(FieldVisitor& v) {
 // --- vertical and horizontal ---------------------------------------------------
 
 void LinearLayoutGroup::Arrange(glm::vec2 rectSize) {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     if (children.empty()) return;
     const int main = vertical_ ? 1 : 0;  // axis along which the children follow each other
     const int cross = 1 - main;
@@ -159,7 +159,8 @@ void LinearLayoutGroup::Arrange(glm::vec2 rectSize) {
     const glm::vec2 content{rectSize.x - static_cast<float>(paddingLeft + paddingRight),
                             rectSize.y - static_cast<float>(paddingTop + paddingBottom)};
 
-    std::vector<glm::vec2> sizes;
+    std::vector<glm::vec2>& sizes = sizes_;
+    sizes.clear();
     float total = spacing * (n - 1.0f);
     for (const RectTransform* child : children) {
         glm::vec2 s = CurrentSize(*child, rectSize);

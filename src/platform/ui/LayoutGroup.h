@@ -31,8 +31,9 @@ public:
 
 protected:
     void VisitLayoutFields(FieldVisitor& v);
-    // The children that take part, in sibling order.
-    std::vector<RectTransform*> LayoutChildren() const;
+    // The children that take part, in sibling order (a buffer of the group's, good until the
+    // next call: layout runs every frame and keeps no allocation).
+    const std::vector<RectTransform*>& LayoutChildren() const;
     // Puts a child's rectangle at `topLeft` (down and right of the group's top-left corner,
     // in canvas units, y growing downwards) with this size, whatever the child's pivot.
     static void Place(RectTransform& child, glm::vec2 topLeft, glm::vec2 size);
@@ -40,6 +41,11 @@ protected:
     static glm::vec2 CurrentSize(const RectTransform& child, glm::vec2 parentSize);
     // 0, 0.5 or 1 across, and down, for childAlignment.
     glm::vec2 AlignmentFactors() const;
+
+    std::vector<glm::vec2> sizes_;  // Arrange's buffer
+
+private:
+    mutable std::vector<RectTransform*> children_;
 };
 
 enum class GridCorner { upperLeft, upperRight, lowerLeft, lowerRight };

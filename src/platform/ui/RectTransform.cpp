@@ -87,22 +87,26 @@ Canvas* RootCanvasOf(const GameObject& object) {
     return root;
 }
 
-std::optional<UiNode> NodeOf(const GameObject& object, glm::vec2 screenSize) {
-    std::vector<const GameObject*> chain;  // from the object up to its root canvas
-    const GameObject* rootObject = nullptr;
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
-        if (o->GetComponent<Canvas>()) rootObject = o;
-    }
-    if (!rootObject) return std::nullopt;
-    while (chain.back() != rootObject) chain.pop_back();
+namespace {
 
-    UiNode node = rootObject->GetComponent<Canvas>()->RootNode(screenSize);
-    for (std::size_t i = chain.size() - 1; i > 0; --i) {
-        ArrangeChildrenOf(*chain[i], node.size);
-        node = ChildNode(node, *chain[i - 1]);
-    }
-    return node;
+// The node of `object`, below the root canvas object `root`: each parent on the way down is
+// arranged first, as a walk from the canvas would.
+UiNode NodeBelow(const GameObject& object, const GameObject& root, glm::vec2 screenSize) {
+    if (&object == &root) return root.GetComponent<Canvas>()->RootNode(screenSize);
+    const GameObject& parent = *object.parent();
+    const UiNode parentNode = NodeBelow(parent, root, screenSize);
+    ArrangeChildrenOf(parent, parentNode.size);
+    return ChildNode(parentNode, object);
+}
+
+}  // namespace
+
+std::optional<UiNode> NodeOf(const GameObject& object, glm::vec2 screenSize) {
+    const GameObject* rootObject = nullptr;  // the outermost canvas above the object
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o->GetComponent<Canvas>()) rootObject = o;
+    if (!rootObject) return std::nullopt;
+    return NodeBelow(object, *rootObject, screenSize);
 }
 
 std::optional<UiRect> ScreenRectOf(const GameObject& object, glm::vec2 screenSize) {

@@ -44,16 +44,33 @@ std::optional<UiRect> Intersect(const UiRect& a, const UiRect& b) {
     return UiRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+// The active root canvases in scene order, found again only when the scenes change: every
+// raycast and draw list asks, and the search visits every object.
+struct RootCanvases {
+    std::uint64_t generation = 0;
+    std::vector<Ref<Canvas>> inSceneOrder;
+};
+
+}  // namespace
+
 std::vector<Canvas*> RootCanvasesInOrder() {
     std::vector<Canvas*> canvases;
     App* app = App::TryCurrent();
     if (!app) return canvases;
-    for (GameObject* o : app->AllObjects()) {
-        Canvas* canvas = o->GetComponent<Canvas>();
-        if (!canvas || !canvas->enabled() || !o->activeInHierarchy()) continue;
-        if (RootCanvasOf(*o) != canvas) continue;
-        canvases.push_back(canvas);
+    RootCanvases& found = app->State<RootCanvases>();
+    if (found.generation != GameObject::hierarchyGeneration()) {
+        found.inSceneOrder.clear();
+        for (GameObject* o : app->AllObjects()) {
+            Canvas* canvas = o->GetComponent<Canvas>();
+            if (canvas && o->activeInHierarchy() && RootCanvasOf(*o) == canvas) found.inSceneOrder.emplace_back(canvas);
+        }
+        found.generation = GameObject::hierarchyGeneration();
     }
+    canvases.reserve(found.inSceneOrder.size());
+    for (const Ref<Canvas>& ref : found.inSceneOrder)
+        if (Canvas* canvas = ref.Get(); canvas && canvas->enabled()) canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;
