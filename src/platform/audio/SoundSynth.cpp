@@ -403,11 +403,13 @@ private:
         std::int64_t startedAt;
     };
 
-    // Kept in the recipe's order, the order their samples are summed in.
+    // Kept in the order their samples are summed in: the recipe's, and a voice that rings
+    // over more than a loop with its latest start first.
     void Add(Sounding s) {
-        const auto at = std::upper_bound(sounding_.begin(), sounding_.end(), s.placed->order,
-                                         [](std::uint32_t order, const Sounding& o) { return order < o.placed->order; });
-        sounding_.insert(at, std::move(s));
+        const auto before = [](const Sounding& a, const Sounding& b) {
+            return a.placed->order != b.placed->order ? a.placed->order < b.placed->order : a.startedAt > b.startedAt;
+        };
+        sounding_.insert(std::upper_bound(sounding_.begin(), sounding_.end(), s, before), std::move(s));
     }
 
     std::shared_ptr<const Tune> tune_;
