@@ -16,7 +16,7 @@ namespace {
 
 struct CachedClip {
     std::unique_ptr<AudioClip> clip;     // null: tried and failed
-    std::optional<SoundRecipe> recipe;   // kept while the clip waits to be rendered
+    std::optional<SoundRecipe> recipe;   // kept while the clip has no samples of its own to play
     std::filesystem::path source;        // the recipe file; empty for clips made elsewhere
 };
 
@@ -45,16 +45,37 @@ bool PlainName(const std::string& name) {
 
 AudioDevice& Audio() { return *State().device; }
 
+namespace {
+
+// The clip for the output: music streamed, effects rendered and, when the output keeps its
+// own copy, without samples of their own. The recipe stays while the clip has no samples,
+// for a later output.
+AudioClip Render(const SoundRecipe& recipe, AudioDevice& device, std::optional<SoundRecipe>& keptRecipe) {
+    AudioClip clip = SynthesizeStreaming(recipe);
+    keptRecipe.reset();
+    if (!clip.stream && device.Keep(clip)) {
+        clip.unrenderedFrames = clip.frames();
+        clip.samples = {};
+        clip.heldByOutput = true;
+        keptRecipe = recipe;
+    }
+    return clip;
+}
+
+}  // namespace
+
 void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     AudioState& s = State();
     s.device.reset();  // close the old output before the new one opens
     s.device = device ? std::move(device) : std::make_unique<NullAudioDevice>();
-    // Clips loaded for silent output get their sound now that someone will hear it.
+    // Clips loaded for silent output, or held by the old output, get their sound now that
+    // someone will hear it.
     if (!s.device->NeedsSamples()) return;
     for (auto& [name, cached] : s.clips) {
         if (!cached.recipe) continue;
-        if (cached.clip) *cached.clip = Synthesize(*cached.recipe);
-        cached.recipe.reset();
+        const SoundRecipe recipe = std::move(*cached.recipe);
+        if (cached.clip) *cached.clip = Render(recipe, *s.device, cached.recipe);
+        else cached.recipe.reset();
     }
 }
 
@@ -71,8 +92,8 @@ void Load(CachedClip& cached, const std::filesystem::path& file, bool render) {
         if (cached.clip) *cached.clip = AudioClip(cached.clip->name, 1, {});
         return;
     }
-    // Silent output only needs the length; rendering the music alone takes a while.
-    AudioClip clip = render ? Synthesize(*recipe) : DescribeClip(*recipe);
+    // Silent output only needs the length; working through the music takes a while.
+    AudioClip clip = render ? Render(*recipe, Audio(), cached.recipe) : DescribeClip(*recipe);
     if (!render) cached.recipe = std::move(recipe);
     if (cached.clip) *cached.clip = std::move(clip);
     else cached.clip = std::make_unique<AudioClip>(std::move(clip));

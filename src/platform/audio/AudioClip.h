@@ -3,6 +3,7 @@
 // Clips are made once (synthesized from a recipe or handed in by a test) and not changed
 // after they have been played: devices may keep converted copies keyed by the clip's id.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,37 @@ namespace tw {
 
 inline constexpr int kAudioSampleRate = 44100;
 
+// Reads a clip's frames in order from its start, as an output pulls them. Past the end of
+// a loop the loop goes round; past the end of anything else comes silence. Used by one
+// thread at a time (an output's own, once it plays).
+class ClipReader {
+public:
+    virtual ~ClipReader() = default;
+    // Writes the next `frames` frames, interleaved (one sample per channel each).
+    virtual void Read(float* out, std::size_t frames) = 0;
+    // Back to the start.
+    virtual void Rewind() = 0;
+};
+
+// A clip too long to hold (the music) is made as it plays: every play reads it afresh.
+class ClipStream {
+public:
+    virtual ~ClipStream() = default;
+    virtual std::unique_ptr<ClipReader> Open() const = 0;
+};
+
 struct AudioClip {
     std::string name;
     int channels = 1;                 // 1 mono, 2 stereo (left, right interleaved)
     int sampleRate = kAudioSampleRate;
     std::vector<float> samples;       // full scale is -1..1
-    // A clip made for silent output has no samples, only its length in frames.
+    // A clip made for silent output, a streamed one or one whose samples were handed to the
+    // output has no samples, only its length in frames.
     std::size_t unrenderedFrames = 0;
+    // Set for a clip that is made as it plays; shared by every copy of the clip.
+    std::shared_ptr<const ClipStream> stream;
+    // The output keeps this clip's samples in its own format (looked up by `id`).
+    bool heldByOutput = false;
     std::uint64_t id = NewId();       // identity for device-side caches
 
     AudioClip() = default;
@@ -28,7 +53,7 @@ struct AudioClip {
         if (samples.empty()) return unrenderedFrames;
         return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
     }
-    bool rendered() const { return !samples.empty() || unrenderedFrames == 0; }
+    bool rendered() const { return !samples.empty() || stream || heldByOutput || unrenderedFrames == 0; }
     // Length in seconds at pitch 1.
     float length() const;
     // Rounded and clamped 16-bit samples, same layout.

@@ -21,6 +21,10 @@ public:
     virtual bool IsOpen() const = 0;
     // False for outputs that only keep time: clips for them need no samples.
     virtual bool NeedsSamples() const { return true; }
+    // Offered each clip the cache makes: an output that keeps its own copy in its own format
+    // says true, and the cache then lets go of the clip's samples (the output knows the clip
+    // by its id from then on).
+    virtual bool Keep(const AudioClip& /*clip*/) { return false; }
 
     // Channels are 0 .. kAudioChannels - 1; anything else is ignored. Playing on a channel
     // replaces what it played. Volume is 0..1; a pitch above 1 plays faster and higher.

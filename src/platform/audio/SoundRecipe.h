@@ -140,6 +140,10 @@ std::optional<SoundRecipe> ReadSoundRecipeFile(const std::filesystem::path& file
 // Renders a recipe. Effects end when their last layer does; music is one whole loop whose
 // end joins its start without a seam (tails that run past the end sound at the start).
 AudioClip Synthesize(const SoundRecipe& recipe);
+// What the game plays: an effect rendered as Synthesize does; music as a stream that makes
+// the same samples as they are heard (after one pass through the loop for its peak), so a
+// tune of minutes costs kilobytes.
+AudioClip SynthesizeStreaming(const SoundRecipe& recipe);
 // The clip Synthesize would make, its length and channels only, without the work of
 // rendering: what silent output needs.
 AudioClip DescribeClip(const SoundRecipe& recipe);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <tuple>
 
 #include "platform/audio/SoundRecipe.h"
 
@@ -91,66 +93,100 @@ double AudibleLength(const Voice& v, double attack) {
     return std::min(v.length, attack + e.decay);
 }
 
-std::vector<float> RenderVoice(const Voice& v) {
-    const SynthLayer& l = *v.layer;
-    const double attack = std::max<double>(l.envelope.attack, kMinAttack);
-    const double release = v.release;
-    const auto frames = static_cast<std::size_t>(std::ceil(AudibleLength(v, attack) * kRate));
-    std::vector<float> out(frames);
-    const double cutoffFrom = l.lowpass;
-    const double cutoffTo = l.lowpassEnd ? *l.lowpassEnd : l.lowpass;
-    const bool sweeping = v.freq != v.freqEnd;
-    const bool vibrato = l.vibratoDepth != 0.0f && l.vibratoRate > 0.0f;
-    Noise noise(v.seed);
-    double phase = l.wave == Wave::saw ? 0.5 : 0.0;  // every wave starts at 0
-    float held = noise.Next();
-    double lp1 = 0.0, lp2 = 0.0, coefficient = 1.0;
-    // The sweep moves the pitch by the same step (linear) or ratio (exp) every frame.
-    const double sweepFrames = std::max(1.0, v.length * kRate);
-    const bool expSweep = l.sweep == Sweep::exp && v.freq > 0.0 && v.freqEnd > 0.0;
-    const double sweepStep = !sweeping ? 0.0
-                             : expSweep ? std::pow(v.freqEnd / v.freq, 1.0 / sweepFrames)
-                                        : (v.freqEnd - v.freq) / sweepFrames;
-    const auto sweepEnd = static_cast<std::size_t>(sweepFrames);
-    double f = v.freq;
-    for (std::size_t i = 0; i < frames; ++i) {
+// One voice as it sounds, a sample at a time: the effects render it whole, the music a
+// block at a time as the output pulls it.
+class VoiceState {
+public:
+    explicit VoiceState(const Voice& v)
+        : layer_(v.layer),
+          attack_(std::max<double>(v.layer->envelope.attack, kMinAttack)),
+          release_(v.release),
+          gate_(v.gate),
+          length_(v.length),
+          frames_(static_cast<std::size_t>(std::ceil(AudibleLength(v, attack_) * kRate))),
+          cutoffFrom_(v.layer->lowpass),
+          cutoffTo_(v.layer->lowpassEnd ? *v.layer->lowpassEnd : v.layer->lowpass),
+          sweeping_(v.freq != v.freqEnd),
+          vibrato_(v.layer->vibratoDepth != 0.0f && v.layer->vibratoRate > 0.0f),
+          noise_(v.seed),
+          phase_(v.layer->wave == Wave::saw ? 0.5 : 0.0),  // every wave starts at 0
+          held_(noise_.Next()),
+          f_(v.freq) {
+        // The sweep moves the pitch by the same step (linear) or ratio (exp) every frame.
+        const double sweepFrames = std::max(1.0, v.length * kRate);
+        const bool expSweep = layer_->sweep == Sweep::exp && v.freq > 0.0 && v.freqEnd > 0.0;
+        expSweep_ = expSweep;
+        sweepStep_ = !sweeping_ ? 0.0
+                     : expSweep ? std::pow(v.freqEnd / v.freq, 1.0 / sweepFrames)
+                                : (v.freqEnd - v.freq) / sweepFrames;
+        sweepEnd_ = static_cast<std::size_t>(sweepFrames);
+    }
+
+    std::size_t frames() const { return frames_; }
+    bool done() const { return i_ >= frames_; }
+
+    float Next() {
+        const SynthLayer& l = *layer_;
+        const std::size_t i = i_++;
         const double t = static_cast<double>(i) / kRate;
         const bool block = (i & 31) == 0;  // the filter's cutoff is refreshed every 32 frames
-        if (sweeping && i > 0 && i <= sweepEnd) f = expSweep ? f * sweepStep : f + sweepStep;
-        double fi = f;
-        if (vibrato) fi *= std::exp2(l.vibratoDepth / 12.0 * Sine(std::fmod(l.vibratoRate * t, 1.0)));
+        if (sweeping_ && i > 0 && i <= sweepEnd_) f_ = expSweep_ ? f_ * sweepStep_ : f_ + sweepStep_;
+        double fi = f_;
+        if (vibrato_) fi *= std::exp2(l.vibratoDepth / 12.0 * Sine(std::fmod(l.vibratoRate * t, 1.0)));
         const double dt = std::clamp(fi / kRate, 0.0, 0.5);
         double s = 0.0;
         switch (l.wave) {
-            case Wave::sine: s = Sine(phase); break;
-            case Wave::triangle: s = 4.0 * std::fabs((phase < 0.25 ? phase + 0.75 : phase - 0.25) - 0.5) - 1.0; break;
-            case Wave::saw: s = 2.0 * phase - 1.0 - Blep(phase, dt); break;
+            case Wave::sine: s = Sine(phase_); break;
+            case Wave::triangle: s = 4.0 * std::fabs((phase_ < 0.25 ? phase_ + 0.75 : phase_ - 0.25) - 0.5) - 1.0; break;
+            case Wave::saw: s = 2.0 * phase_ - 1.0 - Blep(phase_, dt); break;
             case Wave::square: {
                 // Centred, so a narrow pulse carries no DC offset.
-                const double fall = phase + 1.0 - l.duty;
-                s = (phase < l.duty ? 1.0 : -1.0) + Blep(phase, dt) - Blep(fall >= 1.0 ? fall - 1.0 : fall, dt) -
+                const double fall = phase_ + 1.0 - l.duty;
+                s = (phase_ < l.duty ? 1.0 : -1.0) + Blep(phase_, dt) - Blep(fall >= 1.0 ? fall - 1.0 : fall, dt) -
                     (2.0 * l.duty - 1.0);
                 break;
             }
-            case Wave::noise: s = fi > 0.0 ? held : noise.Next(); break;
+            case Wave::noise: s = fi > 0.0 ? held_ : noise_.Next(); break;
         }
-        phase += dt;
-        if (phase >= 1.0) {
-            phase -= 1.0;
-            held = noise.Next();
+        phase_ += dt;
+        if (phase_ >= 1.0) {
+            phase_ -= 1.0;
+            held_ = noise_.Next();
         }
-        if (cutoffFrom > 0.0) {
+        if (cutoffFrom_ > 0.0) {
             if (block) {
-                const double progress = std::min(1.0, t / v.length);
-                const double fc = std::min(Interpolate(cutoffFrom, cutoffTo, progress, Sweep::exp), kRate * 0.45);
-                coefficient = 1.0 - std::exp(-kTwoPi * fc / kRate);
+                const double progress = std::min(1.0, t / length_);
+                const double fc = std::min(Interpolate(cutoffFrom_, cutoffTo_, progress, Sweep::exp), kRate * 0.45);
+                coefficient_ = 1.0 - std::exp(-kTwoPi * fc / kRate);
             }
-            lp1 += coefficient * (s - lp1);
-            lp2 += coefficient * (lp1 - lp2);
-            s = lp2;
+            lp1_ += coefficient_ * (s - lp1_);
+            lp2_ += coefficient_ * (lp1_ - lp2_);
+            s = lp2_;
         }
-        out[i] = static_cast<float>(s * EnvelopeAt(l.envelope, attack, release, t, v.gate) * l.gain);
+        return static_cast<float>(s * EnvelopeAt(l.envelope, attack_, release_, t, gate_) * l.gain);
     }
+
+private:
+    const SynthLayer* layer_;
+    double attack_, release_, gate_, length_;
+    std::size_t frames_;
+    double cutoffFrom_, cutoffTo_;
+    bool sweeping_, vibrato_;
+    bool expSweep_ = false;
+    double sweepStep_ = 0.0;
+    std::size_t sweepEnd_ = 0;
+    Noise noise_;
+    double phase_;
+    float held_;
+    double f_;
+    double lp1_ = 0.0, lp2_ = 0.0, coefficient_ = 1.0;
+    std::size_t i_ = 0;
+};
+
+std::vector<float> RenderVoice(const Voice& v) {
+    VoiceState voice(v);
+    std::vector<float> out(voice.frames());
+    for (float& s : out) s = voice.Next();
     return out;
 }
 
@@ -221,9 +257,20 @@ void RenderEffect(const SoundRecipe& r, std::vector<float>& buffer, int channels
     }
 }
 
-void RenderMusic(const SoundRecipe& r, std::vector<float>& buffer, int channels) {
+// A voice of the tune, placed in the loop: the recipe's notes in the order they are written
+// (the order their samples are added in, so every render sums the same way).
+struct Placed {
+    Voice voice;
+    std::size_t start = 0;    // frame in the loop
+    std::size_t frames = 0;   // audible frames
+    float level = 1.0f;
+    float left = 1.0f, right = 1.0f;
+    std::uint32_t order = 0;
+};
+
+std::vector<Placed> PlaceVoices(const SoundRecipe& r) {
     const double spb = r.SecondsPerBeat();
-    buffer.assign(ClipFrames(r) * static_cast<std::size_t>(channels), 0.0f);
+    std::vector<Placed> placed;
     std::uint32_t seed = r.seed;
     double sectionStart = 0.0;
     for (const std::string& name : r.form) {
@@ -249,15 +296,164 @@ void RenderMusic(const SoundRecipe& r, std::vector<float>& buffer, int channels)
                         v.gate = l.length > 0.0f ? l.length - v.release : note.beats * spb * instrument.legato;
                         v.length = v.gate + v.release;
                         v.seed = seed++;
-                        const float level = instrument.gain * track.gain * note.velocity;
-                        MixInto(buffer, channels, BeatFrame(r, sectionStart + note.beat), RenderVoice(v), level,
-                                std::clamp(track.pan + l.pan, -1.0f, 1.0f), true);
+                        Placed p;
+                        p.voice = v;
+                        p.start = BeatFrame(r, sectionStart + note.beat);
+                        p.frames = VoiceState(v).frames();
+                        p.level = instrument.gain * track.gain * note.velocity;
+                        std::tie(p.left, p.right) = PanGains(std::clamp(track.pan + l.pan, -1.0f, 1.0f));
+                        p.order = static_cast<std::uint32_t>(placed.size());
+                        placed.push_back(p);
                     }
                 }
             }
         }
         sectionStart += section.beats;
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+    return placed;
+}
+
+// The tune, laid out once and shared by every reader: the recipe (the voices point into it)
+// and its voices by start.
+struct Tune {
+    SoundRecipe recipe;
+    std::vector<Placed> voices;
+    std::size_t loopFrames = 0;
+    int channels = 1;
+    float scale = 1.0f;          // brings the loop to the recipe's peak
+    std::size_t mostVoices = 0;  // sounding at once, at most: what a reader reserves
+};
+
+// Plays the tune's loop over and over from its start. A loop's tails sound at its start, as
+// if the loop had already gone round: the voices that ring past the end are started before
+// the beginning and run silently up to it.
+class TuneReader final : public ClipReader {
+public:
+    explicit TuneReader(std::shared_ptr<const Tune> tune) : tune_(std::move(tune)) {
+        // Room to spare: an output that pulls larger blocks holds a few more voices at once.
+        sounding_.reserve(2 * tune_->mostVoices + 16);
+        Rewind();
+    }
+
+    void Rewind() override {
+        sounding_.clear();
+        now_ = 0;
+        pass_ = 0;
+        next_ = 0;
+        const auto loop = static_cast<std::int64_t>(tune_->loopFrames);
+        if (loop == 0) return;
+        for (const Placed& p : tune_->voices) {
+            const auto start = static_cast<std::int64_t>(p.start);
+            const auto frames = static_cast<std::int64_t>(p.frames);
+            for (std::int64_t at = start - loop; at + frames > 0; at -= loop) {
+                Sounding s{&p, VoiceState(p.voice), at};
+                for (std::int64_t skip = -at; skip > 0; --skip) s.state.Next();
+                Add(std::move(s));
+            }
+        }
+    }
+
+    void Read(float* out, std::size_t frames) override {
+        const Tune& tune = *tune_;
+        const int channels = tune.channels;
+        std::fill(out, out + frames * static_cast<std::size_t>(channels), 0.0f);
+        const std::int64_t end = now_ + static_cast<std::int64_t>(frames);
+        const auto loop = static_cast<std::int64_t>(tune.loopFrames);
+        while (loop > 0 && !tune.voices.empty()) {
+            if (next_ == tune.voices.size()) {
+                ++pass_;
+                next_ = 0;
+            }
+            const Placed& p = tune.voices[next_];
+            const std::int64_t at = pass_ * loop + static_cast<std::int64_t>(p.start);
+            if (at >= end) break;
+            Add({&p, VoiceState(p.voice), at});
+            ++next_;
+        }
+        most_ = std::max(most_, sounding_.size());
+        for (Sounding& s : sounding_) {
+            std::size_t f = static_cast<std::size_t>(std::max(s.startedAt, now_) - now_);
+            float* o = out + f * static_cast<std::size_t>(channels);
+            for (; f < frames && !s.state.done(); ++f) {
+                const float v = s.state.Next() * s.placed->level;
+                if (channels == 1) {
+                    *o++ += v;
+                } else {
+                    *o++ += v * s.placed->left;
+                    *o++ += v * s.placed->right;
+                }
+            }
+        }
+        std::erase_if(sounding_, [](const Sounding& s) { return s.state.done(); });
+        for (float* o = out; o != out + frames * static_cast<std::size_t>(channels); ++o) {
+            *o *= tune.recipe.gain;
+            if (tune.scale != 1.0f) *o *= tune.scale;
+        }
+        now_ = end;
+    }
+
+    // The most voices that have sounded in one read.
+    std::size_t most() const { return most_; }
+
+private:
+    struct Sounding {
+        const Placed* placed;
+        VoiceState state;
+        std::int64_t startedAt;
+    };
+
+    // Kept in the order their samples are summed in: the recipe's, and a voice that rings
+    // over more than a loop with its latest start first.
+    void Add(Sounding s) {
+        const auto before = [](const Sounding& a, const Sounding& b) {
+            return a.placed->order != b.placed->order ? a.placed->order < b.placed->order : a.startedAt > b.startedAt;
+        };
+        sounding_.insert(std::upper_bound(sounding_.begin(), sounding_.end(), s, before), std::move(s));
+    }
+
+    std::shared_ptr<const Tune> tune_;
+    std::vector<Sounding> sounding_;
+    std::int64_t now_ = 0;
+    std::int64_t pass_ = 0;
+    std::size_t next_ = 0;
+    std::size_t most_ = 0;
+};
+
+class TuneStream final : public ClipStream {
+public:
+    explicit TuneStream(std::shared_ptr<const Tune> tune) : tune_(std::move(tune)) {}
+    std::unique_ptr<ClipReader> Open() const override { return std::make_unique<TuneReader>(tune_); }
+
+private:
+    std::shared_ptr<const Tune> tune_;
+};
+
+std::shared_ptr<Tune> LayOut(const SoundRecipe& recipe) {
+    auto tune = std::make_shared<Tune>();
+    tune->recipe = recipe;
+    tune->voices = PlaceVoices(tune->recipe);
+    tune->loopFrames = ClipFrames(recipe);
+    tune->channels = recipe.Stereo() ? 2 : 1;
+    return tune;
+}
+
+constexpr std::size_t kBlockFrames = 1024;
+
+// One pass through the loop, a block at a time, handing each block to `use`.
+template <class Use>
+void PlayThrough(const std::shared_ptr<const Tune>& tune, Use&& use) {
+    TuneReader reader(tune);
+    std::vector<float> block(kBlockFrames * static_cast<std::size_t>(tune->channels));
+    for (std::size_t done = 0; done < tune->loopFrames; done += kBlockFrames) {
+        const std::size_t n = std::min(kBlockFrames, tune->loopFrames - done);
+        reader.Read(block.data(), n);
+        use(block.data(), n * static_cast<std::size_t>(tune->channels), reader.most());
+    }
+}
+
+float PeakScale(const SoundRecipe& recipe, float peak) {
+    return recipe.peakDb && peak > 0.0f ? DbToGain(*recipe.peakDb) / peak : 1.0f;
 }
 
 }  // namespace
@@ -265,18 +461,38 @@ void RenderMusic(const SoundRecipe& r, std::vector<float>& buffer, int channels)
 AudioClip Synthesize(const SoundRecipe& recipe) {
     const int channels = recipe.Stereo() ? 2 : 1;
     std::vector<float> buffer;
-    if (recipe.kind == SoundRecipe::Kind::music) RenderMusic(recipe, buffer, channels);
-    else RenderEffect(recipe, buffer, channels);
     float peak = 0.0f;
-    for (float& s : buffer) {
-        s *= recipe.gain;
-        peak = std::max(peak, std::fabs(s));
+    if (recipe.kind == SoundRecipe::Kind::music) {
+        const std::shared_ptr<const Tune> tune = LayOut(recipe);
+        buffer.reserve(tune->loopFrames * static_cast<std::size_t>(channels));
+        PlayThrough(tune, [&](const float* s, std::size_t n, std::size_t) { buffer.insert(buffer.end(), s, s + n); });
+        for (const float s : buffer) peak = std::max(peak, std::fabs(s));
+    } else {
+        RenderEffect(recipe, buffer, channels);
+        for (float& s : buffer) {
+            s *= recipe.gain;
+            peak = std::max(peak, std::fabs(s));
+        }
     }
-    if (recipe.peakDb && peak > 0.0f) {
-        const float scale = DbToGain(*recipe.peakDb) / peak;
+    if (const float scale = PeakScale(recipe, peak); scale != 1.0f)
         for (float& s : buffer) s *= scale;
-    }
     return AudioClip(recipe.name, channels, std::move(buffer));
+}
+
+AudioClip SynthesizeStreaming(const SoundRecipe& recipe) {
+    if (recipe.kind != SoundRecipe::Kind::music) return Synthesize(recipe);
+    const std::shared_ptr<Tune> tune = LayOut(recipe);
+    if (tune->loopFrames == 0 || tune->voices.empty()) return Synthesize(recipe);
+    // The peak is the whole loop's: one pass through it, keeping nothing but the figures.
+    float peak = 0.0f;
+    PlayThrough(tune, [&](const float* s, std::size_t n, std::size_t most) {
+        for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(s[i]));
+        tune->mostVoices = most;
+    });
+    tune->scale = PeakScale(recipe, peak);
+    AudioClip clip = DescribeClip(recipe);
+    clip.stream = std::make_shared<TuneStream>(tune);
+    return clip;
 }
 
 AudioClip DescribeClip(const SoundRecipe& recipe) {

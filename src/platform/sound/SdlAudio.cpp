@@ -4,15 +4,16 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/ClipFeed.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/log/DevLog.h"
 
@@ -25,11 +26,20 @@ constexpr int kBufferFrames = 1024;
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-// A clip in the device's own format, resampled for one pitch.
+// A clip in the device's own format, at its own pitch: the only copy of its samples once
+// the clip cache has let go of its own.
 struct Converted {
-    std::vector<Uint8> data;
+    std::vector<std::int16_t> data;
     Mix_Chunk* chunk = nullptr;
 };
+
+// Fills a channel's buffer from its feed: the mixer then applies the channel's volume,
+// pause and halt as for any clip.
+void SDLCALL FeedChannel(int /*channel*/, void* stream, int bytes, void* feed) {
+    auto* f = static_cast<ClipFeed*>(feed);
+    const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(f->outputChannels());
+    f->Write(static_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / frameBytes);
+}
 
 class SdlAudioDevice final : public AudioDevice {
 public:
@@ -47,22 +57,31 @@ public:
         subsystem_ = true;
         if (Mix_OpenAudio(kAudioSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) return Fail(Mix_GetError());
         mixer_ = true;
-        if (Mix_QuerySpec(&rate_, &format_, &channels_) == 0) return Fail(Mix_GetError());
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&format_.rate, &format, &format_.channels) == 0) return Fail(Mix_GetError());
+        // The mixer may change the rate and the channels, never the sample format.
+        if (format != AUDIO_S16SYS) return Fail("the mixer's samples are not 16-bit");
+        if (format_.channels < 1 || format_.channels > ClipFeed::kMaxChannels) return Fail("unusual channel count");
         if (Mix_AllocateChannels(kAudioChannels + 1) < kAudioChannels + 1) return Fail("too few mixer channels");
+        // Streamed sounds play as this bit of silence on a loop, filled in by their feed.
+        carrier_.assign(static_cast<std::size_t>(kBufferFrames * format_.channels), 0);
+        carrier_chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(carrier_.data()),
+                                           static_cast<Uint32>(carrier_.size() * sizeof(std::int16_t)));
+        if (!carrier_chunk_) return Fail(Mix_GetError());
         open_ = true;
         return true;
     }
     bool IsOpen() const override { return open_; }
 
+    bool Keep(const AudioClip& clip) override { return open_ && !clip.stream && ChunkFor(clip); }
+
     void Play(int channel, const AudioClip& clip, float volume, float pitch, bool loop) override {
         if (!Valid(channel)) return;
-        Start(channel, clip, volume, pitch, loop ? -1 : 0);
+        Start(channel, clip, volume, pitch, loop);
     }
-    bool IsPlaying(int channel) const override {
-        return Valid(channel) && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
-    }
+    bool IsPlaying(int channel) const override { return Valid(channel) && Sounding(channel); }
     void Stop(int channel) override {
-        if (Valid(channel)) Mix_HaltChannel(channel);
+        if (Valid(channel)) Halt(channel);
     }
     void Pause(int channel) override {
         if (Valid(channel) && Mix_Playing(channel)) Mix_Pause(channel);
@@ -75,7 +94,7 @@ public:
     }
 
     void PlayMusic(const AudioClip& clip, float volume, float pitch) override {
-        if (open_) Start(kMusicChannel, clip, volume, pitch, -1);
+        if (open_) Start(kMusicChannel, clip, volume, pitch, true);
     }
     void PauseMusic() override {
         if (open_ && Mix_Playing(kMusicChannel)) Mix_Pause(kMusicChannel);
@@ -84,17 +103,20 @@ public:
         if (open_) Mix_Resume(kMusicChannel);
     }
     void StopMusic() override {
-        if (open_) Mix_HaltChannel(kMusicChannel);
+        if (open_) Halt(kMusicChannel);
     }
     void SetMusicVolume(float volume) override {
         if (open_) Mix_Volume(kMusicChannel, MixVolume(volume));
     }
-    bool IsMusicPlaying() const override {
-        return open_ && Mix_Playing(kMusicChannel) != 0 && Mix_Paused(kMusicChannel) == 0;
-    }
+    bool IsMusicPlaying() const override { return open_ && Sounding(kMusicChannel); }
 
 private:
     bool Valid(int channel) const { return open_ && channel >= 0 && channel < kAudioChannels; }
+
+    bool Sounding(int channel) const {
+        const auto& feed = feeds_[static_cast<std::size_t>(channel)];
+        return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0 && !(feed && feed->finished());
+    }
 
     bool Fail(const char* why) {
         failure_ = why && *why ? why : "unknown error";
@@ -104,9 +126,12 @@ private:
 
     void Close() {
         if (mixer_) {
-            Mix_HaltChannel(-1);  // nothing may still read a chunk we free
-            for (auto& [key, c] : converted_) Mix_FreeChunk(c.chunk);
+            Mix_HaltChannel(-1);  // nothing may still read a chunk or a feed we free
+            for (auto& feed : feeds_) feed.reset();
+            for (auto& [id, c] : converted_) Mix_FreeChunk(c.chunk);
             converted_.clear();
+            if (carrier_chunk_) Mix_FreeChunk(carrier_chunk_);
+            carrier_chunk_ = nullptr;
             Mix_CloseAudio();
             mixer_ = false;
         }
@@ -115,80 +140,76 @@ private:
         open_ = false;
     }
 
-    void Start(int channel, const AudioClip& clip, float volume, float pitch, int loops) {
-        Mix_Chunk* chunk = ChunkFor(clip, ClampPitch(pitch));
-        if (!chunk) return;
+    // Halting takes the mixer's lock and drops the channel's effect, so once it returns the
+    // output thread is done with the channel's feed.
+    void Halt(int channel) {
+        Mix_HaltChannel(channel);
+        feeds_[static_cast<std::size_t>(channel)].reset();
+    }
+
+    void Start(int channel, const AudioClip& clip, float volume, float pitch, bool loop) {
+        Halt(channel);
+        const float p = ClampPitch(pitch);
         Mix_Volume(channel, MixVolume(volume));
-        if (Mix_PlayChannel(channel, chunk, loops) < 0 && !toldPlayFailure_) {
-            Log(std::string("audio: cannot play ") + clip.name + ": " + Mix_GetError());
-            toldPlayFailure_ = true;
+        // Clips at their own pitch play from their converted copy; music and other pitches
+        // are made as they play.
+        if (!clip.stream && p == 1.0f) {
+            if (Mix_Chunk* chunk = ChunkFor(clip)) Report(clip, Mix_PlayChannel(channel, chunk, loop ? -1 : 0));
+            return;
         }
+        std::unique_ptr<ClipFeed> feed = FeedFor(clip, p, loop);
+        if (!feed) return;
+        if (Mix_RegisterEffect(channel, FeedChannel, nullptr, feed.get()) == 0) return Report(clip, -1);
+        feeds_[static_cast<std::size_t>(channel)] = std::move(feed);
+        Report(clip, Mix_PlayChannel(channel, carrier_chunk_, -1));
     }
 
-    Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch) {
-        if (clip.samples.empty() || clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return nullptr;
-        const auto key = std::make_pair(clip.id, static_cast<int>(std::lround(pitch * 100.0f)));
-        if (const auto found = converted_.find(key); found != converted_.end()) return found->second.chunk;
+    void Report(const AudioClip& clip, int played) {
+        if (played >= 0 || toldPlayFailure_) return;
+        Log(std::string("audio: cannot play ") + clip.name + ": " + Mix_GetError());
+        toldPlayFailure_ = true;
+    }
+
+    std::unique_ptr<ClipFeed> FeedFor(const AudioClip& clip, float pitch, bool loop) {
+        std::unique_ptr<ClipFeed> feed;
+        if (const auto held = converted_.find(clip.id); held != converted_.end()) {
+            // Read back from the device's copy, which is already at the device's rate.
+            const Converted& c = held->second;
+            const std::size_t frames = c.data.size() / static_cast<std::size_t>(format_.channels);
+            AudioClip shape(clip.name, format_.channels, {});
+            shape.sampleRate = format_.rate;
+            shape.unrenderedFrames = frames;
+            feed = std::make_unique<ClipFeed>(ReadPcm16(c.data.data(), frames, format_.channels), shape, format_,
+                                              pitch, loop);
+        } else if (clip.stream || !clip.samples.empty()) {
+            feed = std::make_unique<ClipFeed>(OpenClip(clip), clip, format_, pitch, loop);
+        }
+        return feed && feed->usable() ? std::move(feed) : nullptr;
+    }
+
+    Mix_Chunk* ChunkFor(const AudioClip& clip) {
+        if (const auto found = converted_.find(clip.id); found != converted_.end()) return found->second.chunk;
+        if (clip.samples.empty()) return nullptr;
         Converted c;
-        c.data = Convert(clip, static_cast<float>(key.second) / 100.0f);
+        c.data = ConvertClip(clip, format_);
         if (c.data.empty()) return nullptr;
-        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.data.data()),
+                                    static_cast<Uint32>(c.data.size() * sizeof(std::int16_t)));
         if (!c.chunk) return nullptr;
-        return converted_.emplace(key, std::move(c)).first->second.chunk;
-    }
-
-    // Resamples to the device's rate (a pitch of 2 plays twice as fast: half the frames)
-    // with linear interpolation, maps to the device's channels, then to its sample format.
-    // One buffer holds it all, converted in place: the music alone is megabytes.
-    std::vector<Uint8> Convert(const AudioClip& clip, float pitch) const {
-        const std::size_t inFrames = clip.frames();
-        const double step = static_cast<double>(clip.sampleRate) * pitch / rate_;
-        const auto outFrames = static_cast<std::size_t>(std::floor((static_cast<double>(inFrames) - 1.0) / step)) + 1;
-        const int outChannels = std::max(1, channels_);
-        const std::size_t bytes = outFrames * static_cast<std::size_t>(outChannels) * sizeof(Sint16);
-        SDL_AudioCVT cvt;
-        const bool convert = format_ != AUDIO_S16SYS;
-        if (convert && SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(outChannels), rate_, format_,
-                                         static_cast<Uint8>(outChannels), rate_) < 0)
-            return {};
-        std::vector<Uint8> out(bytes * static_cast<std::size_t>(convert ? std::max(1, cvt.len_mult) : 1));
-        auto at = [&](std::size_t frame, int ch) {
-            return clip.samples[frame * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(std::min(ch, clip.channels - 1))];
-        };
-        for (std::size_t i = 0; i < outFrames; ++i) {
-            const double pos = static_cast<double>(i) * step;
-            const auto i0 = std::min(static_cast<std::size_t>(pos), inFrames - 1);
-            const std::size_t i1 = std::min(i0 + 1, inFrames - 1);
-            const float f = static_cast<float>(pos - static_cast<double>(i0));
-            for (int ch = 0; ch < outChannels; ++ch) {
-                float s = 0.0f;
-                if (outChannels == 1 && clip.channels == 2) {
-                    s = 0.5f * ((at(i0, 0) + at(i0, 1)) * (1.0f - f) + (at(i1, 0) + at(i1, 1)) * f);
-                } else {
-                    s = at(i0, ch) * (1.0f - f) + at(i1, ch) * f;
-                }
-                const auto sample = static_cast<Sint16>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-                std::memcpy(out.data() + (i * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(ch)) * sizeof(Sint16),
-                            &sample, sizeof sample);
-            }
-        }
-        if (!convert) return out;
-        cvt.buf = out.data();
-        cvt.len = static_cast<int>(bytes);
-        if (SDL_ConvertAudio(&cvt) != 0) return {};
-        out.resize(static_cast<std::size_t>(cvt.len_cvt));
-        return out;
+        return converted_.emplace(clip.id, std::move(c)).first->second.chunk;
     }
 
     bool subsystem_ = false;
     bool mixer_ = false;
     bool open_ = false;
     bool toldPlayFailure_ = false;
-    int rate_ = kAudioSampleRate;
-    Uint16 format_ = AUDIO_S16SYS;
-    int channels_ = 2;
+    OutputFormat format_;
     std::string failure_;
-    std::map<std::pair<std::uint64_t, int>, Converted> converted_;
+    std::vector<std::int16_t> carrier_;
+    Mix_Chunk* carrier_chunk_ = nullptr;
+    std::map<std::uint64_t, Converted> converted_;
+    // What the channels (and the music slot) play as they go, when they play a feed.
+    std::array<std::unique_ptr<ClipFeed>, kAudioChannels + 1> feeds_;
 };
 
 }  // namespace

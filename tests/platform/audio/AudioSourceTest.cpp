@@ -239,7 +239,13 @@ TEST_F(AudioSourceTest, AddClipReplacesInPlace) {
 class HearingDevice final : public AudioDevice {
 public:
     std::vector<std::size_t>* heard;
-    explicit HearingDevice(std::vector<std::size_t>* log) : heard(log) {}
+    bool keeps = false;  // keeps its own copy of every clip offered
+    std::vector<std::uint64_t> kept;
+    explicit HearingDevice(std::vector<std::size_t>* log, bool keepsCopies = false) : heard(log), keeps(keepsCopies) {}
+    bool Keep(const AudioClip& clip) override {
+        if (keeps) kept.push_back(clip.id);
+        return keeps;
+    }
     std::string_view Name() const override { return "hearing"; }
     bool Open() override { return true; }
     bool IsOpen() const override { return true; }
@@ -282,6 +288,40 @@ TEST_F(AudioSourceTest, SilentOutputSkipsRenderingUntilARealDeviceArrives) {
     std::ofstream(dir / "assets" / "sounds" / "chirp2.json") << R"({"layers":[{"length":0.05}]})";
     EXPECT_TRUE(LoadClip("chirp2")->rendered());
     EXPECT_FALSE(LoadClip("chirp2")->samples.empty());
+}
+
+TEST_F(AudioSourceTest, AnOutputThatKeepsItsOwnCopyLeavesTheCacheWithoutSamples) {
+    for (const char* name : {"chirp", "chirp2"})
+        std::ofstream(dir / "assets" / "sounds" / (std::string(name) + ".json")) << R"({"layers":[{"freq":1000,"length":0.12}]})";
+    std::ofstream(dir / "assets" / "sounds" / "tune.json") << R"({"kind":"music","tempo":120,
+        "instruments":{"i":{"layers":[{"envelope":{"sustain":1}}]}},
+        "sections":{"A":{"tracks":[{"instrument":"i","notes":["C4:4"]}]}},"form":["A"]})";
+    AudioClip* early = LoadClip("chirp");  // silent output first: rendered when a device comes
+    std::vector<std::size_t> heard;
+    auto keeping = std::make_unique<HearingDevice>(&heard, true);
+    HearingDevice* device = keeping.get();
+    SetAudioDevice(std::move(keeping));
+    AudioClip* tune = LoadClip("tune");
+    AudioClip* late = LoadClip("chirp2");  // loaded while the device listens
+    for (AudioClip* clip : {early, late}) {
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->samples.empty());
+        EXPECT_TRUE(clip->heldByOutput);
+        EXPECT_TRUE(clip->rendered());
+        EXPECT_EQ(clip->frames(), static_cast<std::size_t>(0.12 * kAudioSampleRate + 0.5));
+    }
+    EXPECT_EQ(device->kept, (std::vector<std::uint64_t>{early->id, late->id}));
+    // Music is never held whole: it streams, and the device is not asked to keep it.
+    ASSERT_NE(tune, nullptr);
+    EXPECT_NE(tune->stream, nullptr);
+    EXPECT_TRUE(tune->samples.empty());
+    EXPECT_EQ(tune->frames(), static_cast<std::size_t>(2 * kAudioSampleRate));
+    // The next output has none of the old one's copies: the clip is rendered again for it.
+    SetAudioDevice(std::make_unique<HearingDevice>(&heard));
+    EXPECT_EQ(LoadClip("chirp"), early);
+    EXPECT_FALSE(early->heldByOutput);
+    EXPECT_EQ(early->samples.size(), early->frames());
+    EXPECT_NE(tune->stream, nullptr);
 }
 
 TEST(AudioTest, ALaterAppReadsItsOwnAssetFolder) {

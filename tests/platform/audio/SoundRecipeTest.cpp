@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -242,6 +244,70 @@ TEST(MusicTest, TrackPanAndVelocityShapeTheMix) {
     double leftSum = 0.0;
     for (std::size_t i = 0; i < clip.frames(); ++i) leftSum += std::fabs(clip.samples[2 * i]);
     EXPECT_LT(leftSum, 1e-3);
+}
+
+// A half-bar loop whose pad rings on for three loops, and a click that lands on the seam.
+constexpr const char* kRinging = R"({
+    "kind": "music", "tempo": 120, "peakDb": -6,
+    "instruments": {
+        "pad": { "layers": [ { "wave": "triangle", "lowpass": 900, "pan": -0.5,
+            "envelope": { "attack": 0.02, "decay": 0.1, "sustain": 0.5, "release": 5 } } ] },
+        "tick": { "layers": [ { "wave": "noise", "freq": 0, "length": 0.03 } ] } },
+    "sections": { "A": { "bars": 1, "tracks": [
+        { "instrument": "pad", "notes": [ "C4:1 r:3" ] },
+        { "instrument": "tick", "pan": 0.4, "notes": [ "r:3.99 C5:0.01" ] } ] } },
+    "form": ["A"]
+})";
+
+// Reads `frames` frames from a streamed clip in pieces of `piece` frames.
+std::vector<float> ReadStream(ClipReader& reader, int channels, std::size_t frames, std::size_t piece) {
+    std::vector<float> out(frames * static_cast<std::size_t>(channels));
+    for (std::size_t at = 0; at < frames; at += piece)
+        reader.Read(out.data() + at * static_cast<std::size_t>(channels), std::min(piece, frames - at));
+    return out;
+}
+
+TEST(MusicTest, TheStreamPlaysTheRenderedLoopOverAndOverInAnyPieces) {
+    for (const char* tune : {kTune, kRinging}) {
+        const SoundRecipe recipe = Parse(tune);
+        const AudioClip whole = Synthesize(recipe);
+        const AudioClip streamed = SynthesizeStreaming(recipe);
+        ASSERT_NE(streamed.stream, nullptr);
+        EXPECT_TRUE(streamed.samples.empty());
+        EXPECT_TRUE(streamed.rendered());
+        ASSERT_EQ(streamed.frames(), whole.frames());
+        ASSERT_EQ(streamed.channels, whole.channels);
+        const std::size_t loop = whole.frames();
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{333}, std::size_t{4096}}) {
+            const auto reader = streamed.stream->Open();
+            // Later loops are made from the voices still ringing, the first from voices
+            // started before it: both must be the rendered loop, sample for sample.
+            const std::vector<float> heard = ReadStream(*reader, streamed.channels, 2 * loop + loop / 2, piece);
+            for (std::size_t pass = 0; pass < 3; ++pass) {
+                const std::size_t n = std::min(whole.samples.size(), heard.size() - pass * whole.samples.size());
+                EXPECT_TRUE(std::equal(whole.samples.begin(), whole.samples.begin() + static_cast<std::ptrdiff_t>(n),
+                                       heard.begin() + static_cast<std::ptrdiff_t>(pass * whole.samples.size())))
+                    << "pass " << pass << " in pieces of " << piece;
+            }
+            reader->Rewind();
+            const std::vector<float> again = ReadStream(*reader, streamed.channels, 500, piece);
+            EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.samples.begin())) << "rewound, pieces of " << piece;
+        }
+    }
+}
+
+TEST(MusicTest, TheStreamReachesTheRecipesPeak) {
+    const AudioClip whole = Synthesize(Parse(kRinging));
+    float peak = 0.0f;
+    for (const float s : whole.samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_NEAR(GainToDb(peak), -6.0f, 0.01f);
+}
+
+TEST(MusicTest, EffectsAreNotStreamed) {
+    const SoundRecipe recipe = Parse(R"({"layers":[{"length":0.1,"freq":300}]})");
+    const AudioClip clip = SynthesizeStreaming(recipe);
+    EXPECT_EQ(clip.stream, nullptr);
+    EXPECT_EQ(clip.samples, Synthesize(recipe).samples);
 }
 
 }  // namespace
