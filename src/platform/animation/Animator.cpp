@@ -18,87 +18,125 @@ namespace {
 constexpr double kEps = 1e-5;
 
 
-// Reads or writes one field reached by name, whatever its type, channel by channel: bit i
-// of `channels` stands for x/r, y/g, z/b, w/a; bools, integers, floats and enumerations are
-// channel 0; rotations are Euler degrees.
+// One field's value as channels: bit i of `channels` stands for x/r, y/g, z/b, w/a; bools,
+// integers, floats and enumerations are channel 0; rotations are Euler degrees.
+glm::vec4 ReadSlot(const FieldSlot& slot) {
+    switch (slot.type) {
+        case FieldSlot::Type::boolean: return glm::vec4(*static_cast<bool*>(slot.at) ? 1.0f : 0.0f, 0, 0, 0);
+        case FieldSlot::Type::integer: return glm::vec4(static_cast<float>(*static_cast<int*>(slot.at)), 0, 0, 0);
+        case FieldSlot::Type::real: return glm::vec4(*static_cast<float*>(slot.at), 0, 0, 0);
+        case FieldSlot::Type::enumeration:
+            return glm::vec4(static_cast<float>(static_cast<EnumField*>(slot.at)->get()), 0, 0, 0);
+        case FieldSlot::Type::vec2: return glm::vec4(*static_cast<glm::vec2*>(slot.at), 0, 0);
+        case FieldSlot::Type::vec3: return glm::vec4(*static_cast<glm::vec3*>(slot.at), 0);
+        case FieldSlot::Type::quat: return glm::vec4(EulerAngles(*static_cast<glm::quat*>(slot.at)), 0);
+        case FieldSlot::Type::color: {
+            const Color& c = *static_cast<Color*>(slot.at);
+            return glm::vec4(c.r, c.g, c.b, c.a);
+        }
+        case FieldSlot::Type::none: break;
+    }
+    return glm::vec4(0.0f);
+}
+
+// Writes the given channels of `value`; a `width` above 0 also asks for a field of that many
+// channels (a colour takes 3 or 4). False when the field takes no values like these.
+bool WriteSlot(const FieldSlot& slot, const glm::vec4& value, unsigned channels, int width) {
+    int n = 1;
+    int minWidth = 1;
+    switch (slot.type) {
+        case FieldSlot::Type::none: return false;
+        case FieldSlot::Type::boolean:
+        case FieldSlot::Type::integer:
+        case FieldSlot::Type::real:
+        case FieldSlot::Type::enumeration:
+            if (channels != 1u || width > 1) return false;
+            break;
+        case FieldSlot::Type::vec2: n = minWidth = 2; break;
+        case FieldSlot::Type::vec3:
+        case FieldSlot::Type::quat: n = minWidth = 3; break;
+        case FieldSlot::Type::color:
+            n = 4;
+            minWidth = 3;
+            break;
+    }
+    const auto round = [](float v) { return static_cast<int>(std::lround(v)); };
+    if (n == 1) {
+        switch (slot.type) {
+            case FieldSlot::Type::boolean: *static_cast<bool*>(slot.at) = value.x >= 0.5f; break;
+            case FieldSlot::Type::integer: *static_cast<int*>(slot.at) = round(value.x); break;
+            case FieldSlot::Type::real: *static_cast<float*>(slot.at) = value.x; break;
+            default: static_cast<EnumField*>(slot.at)->set(round(value.x)); break;
+        }
+        return true;
+    }
+    const unsigned all = (1u << n) - 1u;
+    if ((channels & ~all) != 0u || (width > 0 && (width < minWidth || width > n))) return false;
+    glm::vec4 next = ReadSlot(slot);
+    for (int i = 0; i < n; ++i)
+        if (channels & (1u << i)) next[i] = value[i];
+    switch (slot.type) {
+        case FieldSlot::Type::vec2: *static_cast<glm::vec2*>(slot.at) = glm::vec2(next); break;
+        case FieldSlot::Type::vec3: *static_cast<glm::vec3*>(slot.at) = glm::vec3(next); break;
+        case FieldSlot::Type::quat: *static_cast<glm::quat*>(slot.at) = Euler(glm::vec3(next)); break;
+        default: *static_cast<Color*>(slot.at) = Color{next.r, next.g, next.b, next.a}; break;
+    }
+    return true;
+}
+
+// Finds one field of a table by name, and reads it, writes it, or tells where it is kept.
 class FieldAccess final : public FieldVisitor {
 public:
     enum class Result { notFound, done, mismatch };
 
-    // Reads the whole value.
-    explicit FieldAccess(std::string_view name) : name_(name), reading_(true) {}
-    // Writes the given channels of `value`; a `width` above 0 also asks for a field of that
-    // many channels (a colour takes 3 or 4).
+    // Tells where the field is kept (see slot()).
+    explicit FieldAccess(std::string_view name) : name_(name), mode_(Mode::locate) {}
+    // Reads the whole value (see value()).
+    static FieldAccess Reader(std::string_view name) {
+        FieldAccess a(name);
+        a.mode_ = Mode::read;
+        return a;
+    }
+    // Writes the given channels of `value` (see WriteSlot).
     FieldAccess(std::string_view name, const glm::vec4& value, unsigned channels, int width)
-        : name_(name), value_(value), channels_(channels), width_(width) {}
+        : name_(name), value_(value), channels_(channels), width_(width), mode_(Mode::write) {}
 
     Result result() const { return result_; }
     const glm::vec4& value() const { return value_; }
+    // Where a located field is kept; an enumeration's place is gone once the visit ends.
+    const FieldSlot& slot() const { return slot_; }
 
-    void Field(std::string_view name, bool& f) override {
-        Scalar(name, f ? 1.0f : 0.0f, [&f](float v) { f = v >= 0.5f; });
-    }
-    void Field(std::string_view name, int& f) override {
-        Scalar(name, static_cast<float>(f), [&f](float v) { f = static_cast<int>(std::lround(v)); });
-    }
-    void Field(std::string_view name, float& f) override {
-        Scalar(name, f, [&f](float v) { f = v; });
-    }
-    void Field(std::string_view name, EnumField f) override {
-        Scalar(name, static_cast<float>(f.get()), [&f](float v) { f.set(static_cast<int>(std::lround(v))); });
-    }
-    void Field(std::string_view name, glm::vec2& f) override {
-        Channels(name, glm::vec4(f, 0, 0), 2, 2, [&f](const glm::vec4& v) { f = glm::vec2(v); });
-    }
-    void Field(std::string_view name, glm::vec3& f) override {
-        Channels(name, glm::vec4(f, 0), 3, 3, [&f](const glm::vec4& v) { f = glm::vec3(v); });
-    }
-    void Field(std::string_view name, glm::quat& f) override {
-        Channels(name, glm::vec4(EulerAngles(f), 0), 3, 3, [&f](const glm::vec4& v) { f = Euler(glm::vec3(v)); });
-    }
-    void Field(std::string_view name, Color& f) override {
-        Channels(name, glm::vec4(f.r, f.g, f.b, f.a), 4, 3, [&f](const glm::vec4& v) { f = Color{v.r, v.g, v.b, v.a}; });
-    }
+    void Field(std::string_view name, bool& f) override { Found(name, {FieldSlot::Type::boolean, &f}); }
+    void Field(std::string_view name, int& f) override { Found(name, {FieldSlot::Type::integer, &f}); }
+    void Field(std::string_view name, float& f) override { Found(name, {FieldSlot::Type::real, &f}); }
+    void Field(std::string_view name, EnumField f) override { Found(name, {FieldSlot::Type::enumeration, &f}); }
+    void Field(std::string_view name, glm::vec2& f) override { Found(name, {FieldSlot::Type::vec2, &f}); }
+    void Field(std::string_view name, glm::vec3& f) override { Found(name, {FieldSlot::Type::vec3, &f}); }
+    void Field(std::string_view name, glm::quat& f) override { Found(name, {FieldSlot::Type::quat, &f}); }
+    void Field(std::string_view name, Color& f) override { Found(name, {FieldSlot::Type::color, &f}); }
     void Field(std::string_view name, std::string&) override { RefuseIf(name); }
     void Field(std::string_view name, RefBase&) override { RefuseIf(name); }
     void Field(std::string_view name, RefListBase&) override { RefuseIf(name); }
     void Field(std::string_view name, std::vector<std::string>&) override { RefuseIf(name); }
 
 private:
+    enum class Mode { locate, read, write };
     bool Matches(std::string_view name) const { return result_ != Result::done && name == name_; }
     void RefuseIf(std::string_view name) {
         if (Matches(name)) result_ = Result::mismatch;
     }
-    template <class Set>
-    void Scalar(std::string_view name, float current, Set set) {
+    void Found(std::string_view name, const FieldSlot& slot) {
         if (!Matches(name)) return;
-        if (reading_) {
-            value_ = glm::vec4(current, 0, 0, 0);
-        } else if (channels_ == 1u && width_ <= 1) {
-            set(value_.x);
-        } else {
-            result_ = Result::mismatch;
-            return;
+        switch (mode_) {
+            case Mode::locate: slot_ = slot; break;
+            case Mode::read: value_ = ReadSlot(slot); break;
+            case Mode::write:
+                if (!WriteSlot(slot, value_, channels_, width_)) {
+                    result_ = Result::mismatch;
+                    return;
+                }
+                break;
         }
-        result_ = Result::done;
-    }
-    template <class Set>
-    void Channels(std::string_view name, const glm::vec4& current, int n, int minWidth, Set set) {
-        if (!Matches(name)) return;
-        if (reading_) {
-            value_ = current;
-            result_ = Result::done;
-            return;
-        }
-        const unsigned all = (1u << n) - 1u;
-        if ((channels_ & ~all) != 0u || (width_ > 0 && (width_ < minWidth || width_ > n))) {
-            result_ = Result::mismatch;
-            return;
-        }
-        glm::vec4 next = current;
-        for (int i = 0; i < n; ++i)
-            if (channels_ & (1u << i)) next[i] = value_[i];
-        set(next);
         result_ = Result::done;
     }
 
@@ -106,9 +144,19 @@ private:
     glm::vec4 value_{0.0f};
     unsigned channels_ = 0;
     int width_ = 0;
-    bool reading_ = false;
+    Mode mode_;
+    FieldSlot slot_;
     Result result_ = Result::notFound;
 };
+
+// Where a track may write a field directly: a member of the component, not an enumeration
+// (reached through its accessors only during a visit) nor a value its table makes up.
+FieldSlot Kept(const FieldSlot& slot, const Component& owner) {
+    const auto start = reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(&owner));
+    const auto at = reinterpret_cast<std::uintptr_t>(slot.at);
+    const bool member = at >= start && at < start + owner.ObjectSize();
+    return slot.type != FieldSlot::Type::enumeration && member ? slot : FieldSlot{};
+}
 
 glm::vec3 Masked(glm::vec3 current, const glm::vec4& value, unsigned channels) {
     for (int i = 0; i < 3; ++i)
@@ -466,9 +514,10 @@ void Animator::ApplyTracks() {
     }
     bindings_.resize(controller_->properties.size());
     const std::uint64_t serial = serial_;
-    const bool reducedMotion = Animation().reducedMotion;
+    int reducedMotion = -1;  // asked of the app only when a track has reduced keys
     for (const AnimationTrack& track : clip->tracks) {
-        ApplyTrack(track, static_cast<float>(t), reducedMotion);
+        if (reducedMotion < 0 && !track.reducedKeys.empty()) reducedMotion = Animation().reducedMotion ? 1 : 0;
+        ApplyTrack(track, static_cast<float>(t), reducedMotion > 0);
         if (!StillPlaying(serial)) return;  // a track deactivated the animator's own object
     }
 }
@@ -484,19 +533,28 @@ void Animator::ApplyTrack(const AnimationTrack& track, float t, bool reducedMoti
         value = glm::vec4(0.0f);
         value[track.channel] = v;
     }
-    if (!WriteProperty(property, binding, value, track.Channels(), track.channel >= 0 ? 0 : track.width))
+    if (!WriteProperty(property, binding, value, track.Channels(), track.channel >= 0 ? 0 : track.width) &&
+        !binding.warned)
         Warn(binding, property.Describe() + " does not take values like these");
 }
 
 void Animator::RestoreOriginals() {
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         Binding& binding = bindings_[i];
-        if (binding.captured && binding.target)
-            WriteProperty(controller_->properties[i], binding, binding.original, controller_->properties[i].channels, 0);
+        if (!binding.captured) continue;
+        const AnimatedProperty& property = controller_->properties[i];
+        binding.object = binding.target.Get();
+        binding.owner = binding.component.Get();
+        if (!binding.object || (property.property == TrackProperty::field && !binding.owner)) continue;
+        WriteProperty(property, binding, binding.original, property.channels, 0);
     }
 }
 
 bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
+    // Nothing that lives, dies or moves in the scenes changed since the last look: the
+    // object and component found then are still there.
+    const std::uint64_t generation = GameObject::hierarchyGeneration();
+    if (binding.checked == generation) return true;
     GameObject* target = binding.target.Get();
     if (!target) {
         target = property.target.empty() ? &gameObject() : gameObject().Find(property.target);
@@ -507,8 +565,16 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
         binding.target = target;
         binding.component.Reset();
     }
-    if (property.property != TrackProperty::field) return true;
-    if (Component* bound = binding.component.Get(); bound && &bound->gameObject() == target) return true;
+    binding.object = target;
+    if (property.property != TrackProperty::field) {
+        binding.checked = generation;
+        return true;
+    }
+    if (Component* bound = binding.component.Get(); bound && &bound->gameObject() == target) {
+        binding.owner = bound;
+        binding.checked = generation;
+        return true;
+    }
     bool mismatch = false;
     std::vector<Ref<Component>> components;
     for (const auto& c : target->components()) components.emplace_back(c.get());
@@ -518,6 +584,10 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
         c->VisitFields(probe);
         if (probe.result() == FieldAccess::Result::done) {
             binding.component = c.Get();
+            binding.owner = c.Get();
+            binding.slot = Kept(probe.slot(), *c);
+            // Visiting may have changed the scenes (it should not); look again next time then.
+            binding.checked = GameObject::hierarchyGeneration() == generation ? generation : 0;
             return true;
         }
         mismatch = mismatch || probe.result() == FieldAccess::Result::mismatch;
@@ -527,15 +597,19 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
 }
 
 bool Animator::ReadProperty(const AnimatedProperty& property, Binding& binding, glm::vec4& out) {
-    const Transform& tf = binding.target->transform;
+    const Transform& tf = binding.object->transform;
     switch (property.property) {
         case TrackProperty::position: out = glm::vec4(tf.localPosition, 0.0f); return true;
         case TrackProperty::rotation: out = glm::vec4(tf.localEulerAngles(), 0.0f); return true;
         case TrackProperty::scale: out = glm::vec4(tf.localScale, 0.0f); return true;
-        case TrackProperty::active: out = glm::vec4(binding.target->activeSelf() ? 1.0f : 0.0f); return true;
+        case TrackProperty::active: out = glm::vec4(binding.object->activeSelf() ? 1.0f : 0.0f); return true;
         case TrackProperty::field: {
-            FieldAccess reader(property.fieldName);
-            binding.component->VisitFields(reader);
+            if (binding.slot.at) {
+                out = ReadSlot(binding.slot);
+                return true;
+            }
+            FieldAccess reader = FieldAccess::Reader(property.fieldName);
+            binding.owner->VisitFields(reader);
             out = reader.value();
             return reader.result() == FieldAccess::Result::done;
         }
@@ -545,7 +619,7 @@ bool Animator::ReadProperty(const AnimatedProperty& property, Binding& binding, 
 
 bool Animator::WriteProperty(const AnimatedProperty& property, Binding& binding, const glm::vec4& value,
                              unsigned channels, int width) {
-    GameObject& target = *binding.target;
+    GameObject& target = *binding.object;
     Transform& tf = target.transform;
     switch (property.property) {
         case TrackProperty::position: tf.localPosition = Masked(tf.localPosition, value, channels); return true;
@@ -556,8 +630,9 @@ bool Animator::WriteProperty(const AnimatedProperty& property, Binding& binding,
         case TrackProperty::scale: tf.localScale = Masked(tf.localScale, value, channels); return true;
         case TrackProperty::active: target.SetActive(value.x >= 0.5f); return true;
         case TrackProperty::field: {
+            if (binding.slot.at) return WriteSlot(binding.slot, value, channels, width);
             FieldAccess writer(property.fieldName, value, channels, width);
-            binding.component->VisitFields(writer);
+            binding.owner->VisitFields(writer);
             return writer.result() == FieldAccess::Result::done;
         }
     }

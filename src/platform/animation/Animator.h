@@ -34,6 +34,14 @@
 
 namespace tw {
 
+// Where a component keeps a field of its table, found by name once so that an animator's
+// track can write it directly.
+struct FieldSlot {
+    enum class Type : std::uint8_t { none, boolean, integer, real, enumeration, vec2, vec3, quat, color };
+    Type type = Type::none;
+    void* at = nullptr;  // null: reached by name on every write (see Kept in Animator.cpp)
+};
+
 class Animator : public ComponentT<Animator> {
 public:
     static constexpr int kMaxLoopsPerFrame = 32;
@@ -101,9 +109,15 @@ public:
 
 private:
     // Where an animated property lives on this object, and its value before any track wrote it.
+    // Found once and looked at again only when the scenes' hierarchy generation moves on, so a
+    // frame writes straight into the transform or the field.
     struct Binding {
         Ref<GameObject> target;
         Ref<Component> component;  // field properties
+        GameObject* object = nullptr;  // target and component as last found; good while
+        Component* owner = nullptr;    // `checked` is the hierarchy generation
+        FieldSlot slot;                // the field within `owner`
+        std::uint64_t checked = 0;
         glm::vec4 original{0.0f};
         bool captured = false;
         bool warned = false;

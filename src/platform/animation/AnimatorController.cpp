@@ -50,11 +50,6 @@ std::optional<std::size_t> AnimatorController::FindState(std::string_view name) 
     return std::nullopt;
 }
 
-const AnimationClip* AnimatorController::ClipOf(std::size_t state) const {
-    if (state >= states.size() || !states[state].clip) return nullptr;
-    return &clips[*states[state].clip];
-}
-
 bool AnimatorController::FlagDefault(std::string_view name) const {
     const auto it = flagDefaults.find(name);
     return it != flagDefaults.end() && it->second;

@@ -115,7 +115,10 @@ public:
 
     bool empty() const { return states.empty(); }
     std::optional<std::size_t> FindState(std::string_view name) const;
-    const AnimationClip* ClipOf(std::size_t state) const;
+    const AnimationClip* ClipOf(std::size_t state) const {  // asked several times a frame per animator
+        if (state >= states.size() || !states[state].clip) return nullptr;
+        return &clips[*states[state].clip];
+    }
     bool FlagDefault(std::string_view name) const;
 };
 

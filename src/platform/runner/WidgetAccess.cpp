@@ -186,7 +186,7 @@ private:
         return bar != std::string_view::npos && bar > 0;
     }
     void Add(Object* target, std::string_view field, int index) {
-        if (!target || names_.contains(target) || !dynamic_cast<Animator*>(target)) return;
+        if (!target || names_.contains(target) || !IsAnimator(*target)) return;
         std::string name = visiting_->TypeName() + "." + std::string(field);
         if (index >= 0) name += "[" + std::to_string(index) + "]";
         names_.emplace(target, std::move(name));
@@ -209,6 +209,12 @@ private:
             return animator;
         }
     };
+    // dynamic_cast, with the answer kept per class: every rebuild asks it of every widget.
+    bool IsAnimator(Object& target) {
+        const auto [it, added] = isAnimator_.try_emplace(&typeid(target), false);
+        if (added) it->second = dynamic_cast<Animator*>(&target) != nullptr;
+        return it->second;
+    }
     bool CanHold(Component& c) {
         const auto [it, added] = canHold_.try_emplace(&typeid(c), false);
         if (added) {
@@ -232,6 +238,7 @@ private:
 
     std::unordered_map<const Object*, std::string> names_;
     std::unordered_map<const std::type_info*, bool> canHold_;  // by component class
+    std::unordered_map<const std::type_info*, bool> isAnimator_;  // by object class
     Component* visiting_ = nullptr;
     std::uint64_t generation_ = 0;
     bool built_ = false;

@@ -57,6 +57,9 @@ public:
     virtual bool Call(std::string_view /*operation*/) { return false; }
 
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // Bytes of the whole object (its most derived class); 0 when unknown. Lets a user of the
+    // field table tell a member, whose address it may keep, from a value made up on the fly.
+    virtual std::size_t ObjectSize() const { return 0; }
 
     // Which of the per-frame hooks the class overrides, so the frame calls only those that
     // do something (most components have no Update at all).
@@ -103,6 +106,7 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    std::size_t ObjectSize() const override { return sizeof(Derived); }
     unsigned FrameHooks() const override {
         using Hook = void (Component::*)();
         return (std::is_same_v<decltype(&Derived::FixedUpdate), Hook> ? 0u : Component::kFixedUpdate) |

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/animation/AnimationTestParts.h"
 #include "platform/animation/ControllerLoader.h"
@@ -50,6 +52,27 @@ bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 
 bool Near(const Color& a, const Color& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) < 1e-4f;
 }
+
+// Fields of the kinds a track reaches only through the table: an enumeration (its accessors),
+// a rotation, and a value the table makes up from another field and takes back.
+class Dial : public ComponentT<Dial> {
+public:
+    enum class Mode { off, slow, fast };
+    Mode mode = Mode::off;
+    glm::quat tilt{1, 0, 0, 0};
+    float level = 0.0f;
+    void VisitFields(FieldVisitor& v) override {
+        static const std::vector<std::string_view> kModes{"off", "slow", "fast"};
+        v.Enum("mode", mode, kModes);
+        v.Field("tilt", tilt);
+        float percent = level * 100.0f;
+        v.Field("percent", percent);
+        level = percent / 100.0f;
+    }
+};
+
+void AddDial(Puppet& p) { p.body->AddComponent<Dial>(); }
+const Dial& DialOf(const Puppet& p) { return *p.body->GetComponent<Dial>(); }
 
 struct TrackCase {
     const char* name;
@@ -101,6 +124,12 @@ const TrackCase kTrackCases[] = {
      0.2f, Nothing, [](const Puppet& p) { return p.body->transform.localPosition.z == 3.0f; }},
     {"held after the last key", R"({"target": "body", "property": "position.z", "keys": [[0.5, 3], [1, 6]]})",
      1.9f, Nothing, [](const Puppet& p) { return p.body->transform.localPosition.z == 6.0f; }},
+    {"enumeration field rounds to a member", R"({"target": "body", "property": "Dial.mode", "keys": [[0, 0], [2, 2]]})",
+     1.2f, AddDial, [](const Puppet& p) { return DialOf(p).mode == Dial::Mode::slow; }},
+    {"quaternion field takes euler degrees", R"({"target": "body", "property": "Dial.tilt", "keys": [[0, [0, 0, 0]], [2, [0, 0, 90]]]})",
+     1.0f, AddDial, [](const Puppet& p) { return AngleBetween(DialOf(p).tilt, Euler(0, 0, 45)) < 0.01f; }},
+    {"a value the table makes up goes back through it", R"({"target": "body", "property": "Dial.percent", "keys": [[0, 0], [2, 80]]})",
+     1.0f, AddDial, [](const Puppet& p) { return std::abs(DialOf(p).level - 0.4f) < 1e-5f; }},
 };
 
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
@@ -182,6 +211,26 @@ TEST_F(AnimatorTrackTest, MissingTargetsAndFieldsAreReportedOnceAndTheRestStillP
     EXPECT_NE(lines[before].find("body/hand"), std::string::npos) << lines[before];
     EXPECT_NE(lines[before + 1].find("Light.intensity"), std::string::npos) << lines[before + 1];
     EXPECT_NE(lines[before + 2].find("MeshRenderer.material"), std::string::npos) << lines[before + 2];
+}
+
+// A track bound to a child and its component follows a replacement that takes its place,
+// and writes nothing into the one that went.
+TEST_F(AnimatorTrackTest, TracksFindTheTargetAgainWhenItIsReplaced) {
+    Puppet p = MakePuppet(app, OneTrackController(
+                                   R"({"target": "body/head", "property": "CanvasGroup.alpha", "keys": [[0, 0], [2, 1]]},
+                                      {"target": "body/head", "property": "position.x", "keys": [[0, 0], [2, 4]]})"));
+    p.animator->Advance(0.5f, 0.5f);
+    EXPECT_NEAR(p.group->alpha, 0.25f, 1e-5);
+    Ref<CanvasGroup> old = p.group;
+    DestroyImmediate(p.head);
+    EXPECT_FALSE(old);
+    app.BeginConstruction();
+    GameObject* head = app.CreateObject("head", p.body);
+    auto* group = head->AddComponent<CanvasGroup>();
+    app.EndConstruction();
+    p.animator->Advance(0.5f, 0.5f);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-5);
+    EXPECT_NEAR(head->transform.localPosition.x, 2.0f, 1e-5);
 }
 
 TEST_F(AnimatorTrackTest, ValuesStayAsLastWrittenAfterTheStateIsLeft) {
