@@ -46,9 +46,11 @@ float RoundedBox(vec2 p, vec2 b, float r) {
 }
 
 void main() {
+    // A software rasteriser runs every branch for every pixel: the box's distance, which
+    // shapes and rings share, is worked out once.
+    float r = min(vShape.x, min(vLocal.z, vLocal.w));
+    float d = RoundedBox(vLocal.xy, vLocal.zw, r);
     if (vShape.z < 0.5) {
-        float r = min(vShape.x, min(vLocal.z, vLocal.w));
-        float d = RoundedBox(vLocal.xy, vLocal.zw, r);
         // Hard shapes keep one pixel of smoothing so that round corners are not jagged but
         // straight edges on whole pixels stay sharp.
         float coverage = vShape.y > 0.0 ? 1.0 - smoothstep(-vShape.y, vShape.y, d) : clamp(0.5 - d, 0.0, 1.0);
@@ -59,8 +61,6 @@ void main() {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
     } else {
         // A ring vShape.y wide inside the rounded box's edge, one pixel of smoothing each side.
-        float r = min(vShape.x, min(vLocal.z, vLocal.w));
-        float d = RoundedBox(vLocal.xy, vLocal.zw, r);
         float halfWidth = vShape.y * 0.5;
         float coverage = clamp(0.5 - (abs(d + halfWidth) - halfWidth), 0.0, 1.0);
         fragColor = vec4(vColor.rgb, vColor.a * coverage);
