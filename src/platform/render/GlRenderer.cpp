@@ -73,6 +73,15 @@ bool SoftwareRasteriser() {
     return false;
 }
 
+// Whether the first camera drawn onto the screen clears all of it, colour and depth.
+bool ClearsWholeScreen(const RenderScene& scene, glm::ivec2 screenSize) {
+    for (const Camera* c : scene.cameras) {
+        if (!c->targetTexture.empty()) continue;
+        return c->clearFlags == CameraClearFlags::solidColor && c->PixelRect(screenSize) == glm::ivec4(0, 0, screenSize);
+    }
+    return false;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -224,8 +233,12 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first screen camera that clears the whole screen itself makes this clear a second pass
+    // over every pixel for nothing.
+    if (!ClearsWholeScreen(scene, screenSize)) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // Cameras that draw into textures first, so the screen's cameras and UI can show them.
     for (const Camera* c : scene.cameras)
         if (!c->targetTexture.empty()) impl.DrawCamera(scene, *c, screenSize);

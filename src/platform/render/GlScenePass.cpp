@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -344,6 +345,48 @@ void ScenePass::MakeBatches(const std::vector<RenderItem>& items, const std::vec
     }
 }
 
+std::size_t BehindTheRest(std::span<const glm::vec2> ranges) {
+    if (ranges.size() < 2) return kNoBatch;
+    std::size_t behind = 0, farthestAt = 0;
+    float secondFarthest = std::numeric_limits<float>::lowest();
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].x > ranges[behind].x) behind = i;
+        if (ranges[i].y > ranges[farthestAt].y) {
+            secondFarthest = ranges[farthestAt].y;
+            farthestAt = i;
+        } else {
+            secondFarthest = std::max(secondFarthest, ranges[i].y);
+        }
+    }
+    const float othersFarthest = farthestAt == behind ? secondFarthest : ranges[farthestAt].y;
+    return ranges[behind].x > othersFarthest ? behind : kNoBatch;
+}
+
+void ScenePass::MoveBehindLast(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order,
+                               const Camera& camera, std::vector<Batch>& batches) {
+    // A batch that lies wholly behind the rest (a wide backdrop under the path) is drawn last:
+    // the depth test then turns away its hidden pixels before they are shaded, which a
+    // software rasteriser pays for per pixel. Only that one moves: surfaces that meet at equal
+    // depths show the one drawn last, and that must not change with the view.
+    const glm::vec3 eye = camera.transform().position();
+    const glm::vec3 forward = camera.transform().forward();
+    std::vector<glm::vec2>& ranges = depthRanges_;
+    ranges.clear();
+    std::size_t at = 0;
+    for (const Batch& b : batches) {
+        glm::vec2 range(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
+        for (std::uint32_t k = 0; k < b.count; ++k, ++at) {
+            const float depth = glm::dot(items[order[at]].Center() - eye, forward);
+            range = {std::min(range.x, depth), std::max(range.y, depth)};
+        }
+        ranges.push_back(range);
+    }
+    const std::size_t behind = BehindTheRest(ranges);
+    if (behind == kNoBatch) return;
+    const auto from = batches.begin() + static_cast<std::ptrdiff_t>(behind);
+    std::rotate(from, from + 1, batches.end());
+}
+
 void ScenePass::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // Orphan the old storage so the driver need not wait for last frame's draws.
@@ -675,6 +718,7 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     std::vector<Batch>& opaque = opaque_;
     std::vector<Batch>& transparent = transparent_;
     MakeBatches(*items, list.opaque, opaque);
+    MoveBehindLast(*items, list.opaque, camera, opaque);
     MakeBatches(*items, list.transparent, transparent);
     UploadInstances();
 

@@ -2,6 +2,7 @@
 // Draws what one camera sees: the sun's shadow map fitted to the camera, the opaque things
 // (one instanced draw per mesh, submesh and material), then the see-through ones far to near.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,12 @@
 #include "platform/render/GlUtil.h"
 
 namespace tw::gl {
+
+inline constexpr std::size_t kNoBatch = static_cast<std::size_t>(-1);
+
+// Of batches given as their items' nearest and farthest depths from the camera (centres, x and
+// y), the one whose nearest lies beyond every other one's farthest; kNoBatch when none does.
+std::size_t BehindTheRest(std::span<const glm::vec2> ranges);
 
 class ScenePass {
 public:
@@ -52,6 +59,9 @@ private:
     GpuMesh* Upload(const MeshPtr& mesh);
     // Groups consecutive items that can share one instanced draw and fills the instance data.
     void MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order, std::vector<Batch>& batches);
+    // Moves the solid batch made from `order` that lies behind all others, if one does, to the end.
+    void MoveBehindLast(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order,
+                        const Camera& camera, std::vector<Batch>& batches);
     void UploadInstances();
     void BindInstances(std::uint32_t firstInstance);
     // Without textures: the shadow pass, shapes only (its program already in use).
@@ -91,6 +101,7 @@ private:
     // Kept from frame to frame so that drawing allocates nothing once they are big enough.
     std::vector<std::uint32_t> casters_;
     std::vector<Batch> shadowBatches_, opaque_, transparent_;
+    std::vector<glm::vec2> depthRanges_;  // MoveBehindLast's, kept for their storage
     CameraDrawList drawList_;
 
     struct LitVariant {

@@ -46,21 +46,26 @@ float RoundedBox(vec2 p, vec2 b, float r) {
 }
 
 void main() {
+    // A software rasteriser runs every branch for every pixel: the box's distance, which
+    // shapes and rings share, is worked out once, and a batch with no sprites or no text is
+    // drawn by a variant without that texture read.
+    float r = min(vShape.x, min(vLocal.z, vLocal.w));
+    float d = RoundedBox(vLocal.xy, vLocal.zw, r);
     if (vShape.z < 0.5) {
-        float r = min(vShape.x, min(vLocal.z, vLocal.w));
-        float d = RoundedBox(vLocal.xy, vLocal.zw, r);
         // Hard shapes keep one pixel of smoothing so that round corners are not jagged but
         // straight edges on whole pixels stay sharp.
         float coverage = vShape.y > 0.0 ? 1.0 - smoothstep(-vShape.y, vShape.y, d) : clamp(0.5 - d, 0.0, 1.0);
         fragColor = vec4(vColor.rgb, vColor.a * coverage);
+#ifdef SPRITES
     } else if (vShape.z < 1.5) {
         fragColor = texture(uTexture, vUv) * vColor;
+#endif
+#ifdef GLYPHS
     } else if (vShape.z < 2.5) {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
+#endif
     } else {
         // A ring vShape.y wide inside the rounded box's edge, one pixel of smoothing each side.
-        float r = min(vShape.x, min(vLocal.z, vLocal.w));
-        float d = RoundedBox(vLocal.xy, vLocal.zw, r);
         float halfWidth = vShape.y * 0.5;
         float coverage = clamp(0.5 - (abs(d + halfWidth) - halfWidth), 0.0, 1.0);
         fragColor = vec4(vColor.rgb, vColor.a * coverage);
@@ -76,7 +81,13 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::Init(std::string& error) {
-    if (!program_.Build("ui", kUiVertex, kUiFragment, error)) return false;
+    // Every variant is built now, so that a shader fault shows at start and no frame waits.
+    for (unsigned reads = 0; reads < kVariants; ++reads) {
+        std::string defines;
+        if (reads & kReadsSprites) defines += "#define SPRITES\n";
+        if (reads & kReadsGlyphs) defines += "#define GLYPHS\n";
+        if (!programs_[reads].Build("ui", kUiVertex, defines + kUiFragment, error)) return false;
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -95,6 +106,8 @@ bool UiPass::Init(std::string& error) {
 
 void UiPass::Push(float x, float y, float u, float v, const Color& c, float lx, float ly, float hx, float hy,
                   float radius, float softness, Mode mode) {
+    if (mode == kSprite) reads_ |= kReadsSprites;
+    else if (mode == kGlyph) reads_ |= kReadsGlyphs;
     vertices_.push_back({x, y, u, v, c.r, c.g, c.b, c.a, lx, ly, hx, hy, radius, softness, static_cast<float>(mode)});
 }
 
@@ -177,8 +190,13 @@ void UiPass::Flush() {
     if (bytes > bufferBytes_) bufferBytes_ = std::max<GLsizeiptr>(bytes, bufferBytes_ * 2);
     glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    if (reads_ != using_) {
+        programs_[reads_].Use();
+        using_ = reads_;
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     vertices_.clear();
+    reads_ = 0;
 }
 
 void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer, Textures& textures) {
@@ -193,10 +211,14 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    program_.Set("uProjection", glm::ortho(0.0f, static_cast<float>(screen.x), 0.0f, static_cast<float>(screen.y)));
-    program_.Set("uTexture", 0);
-    program_.Set("uGlyphs", 1);
+    for (Program& program : programs_) {
+        program.Use();
+        program.Set("uProjection", glm::ortho(0.0f, static_cast<float>(screen.x), 0.0f, static_cast<float>(screen.y)));
+        program.Set("uTexture", 0);
+        program.Set("uGlyphs", 1);
+    }
+    using_ = kVariants - 1;
+    reads_ = 0;
 
     for (const UiDrawItem& item : list.items) {
         Clip(item.clip);

@@ -2,6 +2,7 @@
 // Draws the UI draw list over the screen in pixels: solid and rounded rectangles (with a soft
 // drop shadow), sprites, and rich text from the glyph atlas, with the outline effect and
 // clipping. Quads are batched until the texture or the clip changes.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,11 @@ private:
     void Push(float x, float y, float u, float v, const Color& c, float lx, float ly, float hx, float hy, float radius,
               float softness, Mode mode);
 
-    Program program_;
+    // The shader's variants by the textures a batch reads.
+    static constexpr unsigned kReadsSprites = 1, kReadsGlyphs = 2, kVariants = 4;
+    std::array<Program, kVariants> programs_;
+    unsigned reads_ = 0;   // of the batch being gathered
+    unsigned using_ = 0;   // the variant in use
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     GLuint texture_ = 0;
