@@ -308,6 +308,7 @@ private:
     mutable std::unordered_map<std::type_index, FoundAll> foundAll_[2];  // by includeInactive
     mutable std::uint64_t liveObjectsGeneration_ = 0;
     mutable std::vector<GameObject*> liveObjects_;
+    mutable std::vector<GameObject*> liveStack_;
 
     std::chrono::system_clock::time_point startWallClock_ = std::chrono::system_clock::now();
     double wallClockJump_ = 0.0;
