@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "HeapCalls.h"
 #include "platform/app/App.h"
 #include "platform/audio/SoundRecipe.h"
 #include "platform/ui/Canvas.h"
@@ -66,7 +67,16 @@ void HudDrawList(benchmark::State& state) {
         }
     }
     app.Step(1.0f / 60.0f);
-    for (auto _ : state) benchmark::DoNotOptimize(CollectUiDrawList({790.0f, 1136.0f}));
+    // Kept from frame to frame, as the window keeps it: a HUD that stays as it is should cost
+    // no heap call a frame.
+    UiDrawList list;
+    CollectUiDrawList({790.0f, 1136.0f}, list);
+    const long long before = twbench::HeapCalls();
+    for (auto _ : state) {
+        CollectUiDrawList({790.0f, 1136.0f}, list);
+        benchmark::DoNotOptimize(list.items.data());
+    }
+    twbench::ReportHeapPerFrame(state, before);
 }
 BENCHMARK(HudDrawList)->Arg(60)->Arg(300);
 

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "HeapCalls.h"
 #include "core/AutoplayComponent.h"
 #include "core/GameSetup.h"
 #include "path/NewPathManager.h"
@@ -24,6 +25,8 @@
 namespace {
 std::atomic<long long> g_heapCalls{0};
 }  // namespace
+
+long long twbench::HeapCalls() { return g_heapCalls.load(std::memory_order_relaxed); }
 
 // Every heap call of the program goes through here while the benchmarks run.
 void* operator new(std::size_t n) {
@@ -106,8 +109,7 @@ double ThreadSeconds() {
 }
 
 void CountHeap(benchmark::State& state, const HeapTally& tally) {
-    state.counters["heap_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_heapCalls.load() - tally.before), benchmark::Counter::kAvgIterations);
+    twbench::ReportHeapPerFrame(state, tally.before);
     state.counters["heap_free_frames"] =
         tally.frames ? static_cast<double>(tally.freeFrames) / static_cast<double>(tally.frames) : 0.0;
 }

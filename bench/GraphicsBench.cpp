@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "HeapCalls.h"
 #include "platform/app/App.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/RenderScene.h"
@@ -34,11 +35,15 @@ void BM_CollectAndOrderOneCamera(benchmark::State& state) {
     // The buffers are kept from frame to frame, as the renderer keeps them.
     tw::RenderScene scene;
     tw::CameraDrawList list;
+    tw::CollectRenderScene(app, scene);
+    tw::BuildCameraDrawList(scene.items, *scene.cameras.front(), {540, 960}, list);
+    const long long before = twbench::HeapCalls();
     for (auto _ : state) {
         tw::CollectRenderScene(app, scene);
         tw::BuildCameraDrawList(scene.items, *scene.cameras.front(), {540, 960}, list);
         benchmark::DoNotOptimize(list.opaque.data());
     }
+    twbench::ReportHeapPerFrame(state, before);
 }
 BENCHMARK(BM_CollectAndOrderOneCamera)->Arg(100)->Arg(1000)->Arg(10000);
 

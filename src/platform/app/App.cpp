@@ -278,7 +278,8 @@ std::vector<GameObject*> App::FindAllWithTag(std::string_view tag) const {
 const std::vector<GameObject*>& App::LiveObjects() const {
     if (liveObjectsGeneration_ == GameObject::hierarchyGeneration_) return liveObjects_;
     liveObjects_.clear();
-    std::vector<GameObject*> stack;
+    std::vector<GameObject*>& stack = liveStack_;  // kept: the scenes change every step of a run
+    stack.clear();
     for (const Scene* s : {&persistent_, static_cast<const Scene*>(active_.get())}) {
         for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
         while (!stack.empty()) {

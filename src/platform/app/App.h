@@ -170,15 +170,39 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
+        GatherObjectsOfType(includeInactive, found);
+        return found;
+    }
+    // FindObjectsOfType's answer kept by the app until the scenes' objects, components or
+    // activity change, for the passes that ask every frame; only for walks that change nothing.
+    template <class T>
+    const std::vector<T*>& ObjectsOfType(bool includeInactive = false) const {
+        FoundAll& memo = foundAll_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+        if (!memo.found) memo.found = std::make_shared<std::vector<T*>>();
+        auto& found = *std::static_pointer_cast<std::vector<T*>>(memo.found);
+        if (memo.generation != GameObject::hierarchyGeneration_) {
+            found.clear();
+            GatherObjectsOfType(includeInactive, found);
+            memo.generation = GameObject::hierarchyGeneration_;
+        }
+        return found;
+    }
+    // Every live object, depth first, in scene and sibling order (persistent scene first).
+    std::vector<GameObject*> AllObjects() const { return LiveObjects(); }
+    // The same, kept until the scenes change; only for walks that change nothing.
+    const std::vector<GameObject*>& LiveObjects() const;
+
+private:
+    template <class T>
+    void GatherObjectsOfType(bool includeInactive, std::vector<T*>& found) const {
         for (GameObject* o : LiveObjects())
             if (includeInactive || o->activeInHierarchy())
                 for (const auto& c : o->components())
                     if (c->IsAlive())
                         if (auto* t = ComponentAs<T>(c.get())) found.push_back(t);
-        return found;
     }
-    // Every live object, depth first, in scene and sibling order (persistent scene first).
-    std::vector<GameObject*> AllObjects() const { return LiveObjects(); }
+
+public:
     // Moves on whenever a component wakes in or leaves the running scenes, so an index
     // over them knows when it is out of date.
     std::uint64_t componentGeneration() const { return componentGeneration_; }
@@ -230,8 +254,6 @@ private:
     void DoLoadScene(const std::string& name);
     void RunDueInvokes();
     void FinishFrame();
-    // AllObjects, kept until the scenes change; only for walks that change nothing.
-    const std::vector<GameObject*>& LiveObjects() const;
 
     // First, so it goes last: what it holds may refer to the rest.
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
@@ -279,8 +301,14 @@ private:
         void* found = nullptr;
     };
     mutable std::unordered_map<std::type_index, FoundOne> foundOne_[2];  // by includeInactive
+    struct FoundAll {
+        std::uint64_t generation = 0;
+        std::shared_ptr<void> found;  // a std::vector<T*>
+    };
+    mutable std::unordered_map<std::type_index, FoundAll> foundAll_[2];  // by includeInactive
     mutable std::uint64_t liveObjectsGeneration_ = 0;
     mutable std::vector<GameObject*> liveObjects_;
+    mutable std::vector<GameObject*> liveStack_;
 
     std::chrono::system_clock::time_point startWallClock_ = std::chrono::system_clock::now();
     double wallClockJump_ = 0.0;

@@ -92,18 +92,33 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return Worl
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const { return ScreenToWorldPoint(screen, ScreenOfApp()); }
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const { return ScreenPointToRay(screen, ScreenOfApp()); }
 
-std::vector<Camera*> Camera::AllCameras() {
+namespace {
+
+struct CameraOrder {
+    std::vector<Camera*> drawn, next;
+};
+
+}  // namespace
+
+const std::vector<Camera*>& Camera::AllCameras() {
+    static const std::vector<Camera*> none;
     App* app = App::TryCurrent();
-    if (!app) return {};
-    std::vector<Camera*> cameras;
-    for (Camera* c : app->FindObjectsOfType<Camera>())
-        if (c->enabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return cameras;
+    if (!app) return none;
+    CameraOrder& order = app->State<CameraOrder>();
+    order.next.clear();
+    for (Camera* c : app->ObjectsOfType<Camera>())
+        if (c->enabled()) order.next.push_back(c);
+    // A stable insertion sort: few cameras, and no buffer to allocate as std::stable_sort would.
+    for (std::size_t i = 1; i < order.next.size(); ++i)
+        for (std::size_t j = i; j > 0 && order.next[j]->depth < order.next[j - 1]->depth; --j)
+            std::swap(order.next[j], order.next[j - 1]);
+    // Untouched while the answer stays the same, so a walk over it may ask again.
+    if (order.next != order.drawn) order.drawn = order.next;
+    return order.drawn;
 }
 
 Camera* Camera::main() {
-    const std::vector<Camera*> cameras = AllCameras();
+    const std::vector<Camera*>& cameras = AllCameras();
     for (Camera* c : cameras)
         if (c->gameObject().tag == "MainCamera") return c;
     for (Camera* c : cameras)

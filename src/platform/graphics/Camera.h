@@ -60,7 +60,8 @@ public:
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1) != 0; }
 
     // The active cameras of the running app, in drawing order (by depth, then creation).
-    static std::vector<Camera*> AllCameras();
+    // The list is kept by the app and written again only when the answer changes.
+    static const std::vector<Camera*>& AllCameras();
     // The first active camera tagged "MainCamera", else the first drawn to the screen.
     static Camera* main();
 

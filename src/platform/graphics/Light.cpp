@@ -9,7 +9,7 @@ glm::vec3 Light::Direction() const { return transform().forward(); }
 Light* Light::Sun() {
     App* app = App::TryCurrent();
     if (!app) return nullptr;
-    for (Light* l : app->FindObjectsOfType<Light>())
+    for (Light* l : app->ObjectsOfType<Light>())
         if (l->enabled()) return l;
     return nullptr;
 }

@@ -83,7 +83,7 @@ void CollectRenderScene(App& app, RenderScene& scene) {
     scene.quadEffects.clear();
     scene.cameras = Camera::AllCameras();
     scene.sun = Light::Sun();
-    for (GameObject* o : app.AllObjects()) {
+    for (GameObject* o : app.LiveObjects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
             if (!c->IsAlive() || !c->enabled()) continue;

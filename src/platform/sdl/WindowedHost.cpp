@@ -20,6 +20,7 @@ struct WindowedHost::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     std::function<void(UiDrawList&, glm::vec2)> overlay;
+    UiDrawList ui;  // kept from frame to frame, so that it keeps its storage
     glm::ivec2 drawable{0};
     std::optional<SDL_FingerID> finger;  // the touch that drives the pointer
     bool fullscreen = false;
@@ -246,7 +247,8 @@ void WindowedHost::Present() {
     // The previous picture stays up for the one frame whose scene has not run yet.
     if (impl.app->sceneLoadedThisFrame()) return;
     const glm::vec2 screen(impl.drawable);
-    UiDrawList ui = CollectUiDrawList(screen);
+    UiDrawList& ui = impl.ui;
+    CollectUiDrawList(screen, ui);
     if (impl.overlay) impl.overlay(ui, screen);
     impl.renderer->RenderFrame(*impl.app, impl.drawable, ui);
     impl.renderer->CopyFrameTo(0, impl.drawable);

@@ -29,10 +29,10 @@ const std::vector<std::string_view>& HorizontalWrapModeNames() {
     return names;
 }
 
-std::vector<TextRun> Text::Runs(float scale, float alpha) const {
+void Text::ParseRuns(std::vector<TextRun>& runs) const {
     const float base = static_cast<float>(fontSize);
     const Color opaque{color.r, color.g, color.b, 1.0f};
-    std::vector<TextRun> runs;
+    runs.clear();
     if (supportRichText) {
         runs = ParseRichText(text, base, opaque);
     } else if (!text.empty()) {
@@ -49,11 +49,36 @@ std::vector<TextRun> Text::Runs(float scale, float alpha) const {
             ++line;
         }
     }
-    for (TextRun& run : runs) {
-        run.size *= scale;
-        run.color.a *= color.a * alpha;
+}
+
+std::vector<TextRun> Text::Runs(float scale, float alpha) const { return SharedRunsAt(scale, alpha).list(); }
+
+SharedRuns Text::SharedRunsAt(float scale, float alpha) const {
+    RunCache& c = cache_;
+    const Color opaque{color.r, color.g, color.b, 1.0f};
+    const Color opaqueBefore{c.color.r, c.color.g, c.color.b, 1.0f};
+    const bool reparse = !c.parsed || c.text != text || c.fontSize != fontSize || c.rich != supportRichText ||
+                         opaqueBefore != opaque;
+    if (reparse) {
+        ParseRuns(c.base);
+        c.text = text;
+        c.fontSize = fontSize;
+        c.rich = supportRichText;
+        c.parsed = true;
     }
-    return runs;
+    if (reparse || !c.shown || c.scale != scale || c.alpha != alpha || c.color.a != color.a) {
+        // Restyle in place unless a draw list still holds the old runs.
+        if (!c.shown || c.shown.use_count() > 1) c.shown = std::make_shared<std::vector<TextRun>>();
+        *c.shown = c.base;
+        for (TextRun& run : *c.shown) {
+            run.size *= scale;
+            run.color.a *= color.a * alpha;
+        }
+        c.scale = scale;
+        c.alpha = alpha;
+    }
+    c.color = color;
+    return SharedRuns(std::shared_ptr<const std::vector<TextRun>>(c.shown));
 }
 
 void Text::VisitFields(FieldVisitor& v) {

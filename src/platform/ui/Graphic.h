@@ -3,6 +3,7 @@
 // A graphic with raycastTarget takes the pointer over its rectangle (even when its colour
 // is transparent, so an invisible image can be a hit area); the event goes to the nearest
 // button, slider or field at or above it.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,25 @@ public:
     // The styled runs at this scale (pixels per canvas unit). The label's alpha, times
     // `alpha`, fades every run, tagged colours included.
     std::vector<TextRun> Runs(float scale = 1.0f, float alpha = 1.0f) const;
+    // The same runs, kept: parsed again only when the text, size or colour change, and
+    // restyled in place when only the scale or the fade do, so a label that stays as it is
+    // costs no heap call a frame.
+    SharedRuns SharedRunsAt(float scale, float alpha) const;
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    struct RunCache {
+        bool parsed = false;
+        std::string text;
+        int fontSize = 0;
+        bool rich = false;
+        Color color;
+        std::vector<TextRun> base;  // at scale 1, in the label's colour made opaque
+        float scale = 0, alpha = 0;
+        std::shared_ptr<std::vector<TextRun>> shown;
+    };
+    void ParseRuns(std::vector<TextRun>& runs) const;
+    mutable RunCache cache_;
 };
 
 // Draws the label on the same object again behind itself, shifted, in effectColor.

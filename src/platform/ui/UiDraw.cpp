@@ -1,6 +1,8 @@
 #include "platform/ui/UiDraw.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/app/App.h"
 #include "platform/scene/GameObject.h"
@@ -22,7 +24,7 @@ bool Drawn(const Graphic* g) { return g && g->enabled(); }
 void EmitImage(const Image& image, const UiVisit& at, UiDrawList& out) {
     const Color color = Faded(image.color, at.group.alpha);
     if (color.a <= 0.0f && !(image.shadow && image.shadowColor.a > 0.0f)) return;
-    UiDrawItem item;
+    UiDrawItem& item = out.items.emplace_back();
     item.kind = image.DrawKind();
     item.rect = at.node.Screen();
     item.color = color;
@@ -32,17 +34,16 @@ void EmitImage(const Image& image, const UiVisit& at, UiDrawList& out) {
     item.shadowColor = Faded(image.shadowColor, at.group.alpha);
     item.shadowOffset = image.shadowOffset * at.node.scale;
     if (at.clip) item.clip = *at.clip;
-    out.items.push_back(std::move(item));
 }
 
 void EmitText(const Text& text, const UiVisit& at, UiDrawList& out) {
     const float alpha = at.group.alpha;
     if (text.text.empty() || text.color.a * alpha <= 0.0f) return;
-    UiDrawItem item;
+    UiDrawItem& item = out.items.emplace_back();
     item.kind = UiDrawKind::text;
     item.rect = at.node.Screen();
     item.color = Faded(text.color, alpha);
-    item.runs = text.Runs(std::abs(at.node.scale.y), alpha);
+    item.runs = text.SharedRunsAt(std::abs(at.node.scale.y), alpha);
     item.alignment = text.alignment;
     item.lineSpacing = text.lineSpacing;
     item.wrap = text.horizontalOverflow == HorizontalWrapMode::wrap;
@@ -55,10 +56,39 @@ void EmitText(const Text& text, const UiVisit& at, UiDrawList& out) {
         item.outlineDistance = outline->effectDistance * at.node.scale;
     }
     if (at.clip) item.clip = *at.clip;
-    out.items.push_back(std::move(item));
 }
 
 }  // namespace
+
+namespace {
+
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+SpriteName::SpriteName(std::string_view path) {
+    if (path.empty()) return;
+    // Node-based, so a kept path never moves; never emptied, so every SpriteName stays valid.
+    static std::unordered_set<std::string, PathHash, std::equal_to<>> kept;
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
+    auto it = kept.find(path);
+    if (it == kept.end()) it = kept.emplace(path).first;
+    name_ = &*it;
+}
+
+const std::string& SpriteName::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+const SharedRuns::List& SharedRuns::Empty() {
+    static const List empty;
+    return empty;
+}
 
 UiTextSettings& UiText() { return App::Current().State<UiTextSettings>(); }
 
@@ -78,7 +108,7 @@ void EmitFocusRing(const EventSystem& events, const UiVisit& at, UiDrawList& out
     const float scale = std::abs(at.node.scale.y);
     const float gap = events.focusGap * scale, width = events.focusWidth * scale;
     const UiRect r = at.node.Screen();
-    UiDrawItem item;
+    UiDrawItem& item = out.items.emplace_back();
     item.kind = UiDrawKind::ring;
     item.rect = {r.x - gap - width, r.y - gap - width, r.width + 2 * (gap + width), r.height + 2 * (gap + width)};
     const Image* image = at.object.GetComponent<Image>();
@@ -91,7 +121,6 @@ void EmitFocusRing(const EventSystem& events, const UiVisit& at, UiDrawList& out
     item.shadowColor = Faded(Color{0.16f, 0.12f, 0.23f, 0.45f}, at.group.alpha);
     item.shadowOffset = glm::vec2(0.0f, -2.0f) * scale;
     if (at.clip) item.clip = *at.clip;
-    out.items.push_back(std::move(item));
 }
 
 void Emit(const UiVisit& at, UiDrawList& list, const GameObject* focused) {
@@ -110,9 +139,14 @@ const GameObject* Focused() {
 
 UiDrawList CollectUiDrawList(glm::vec2 screenSize) {
     UiDrawList list;
+    CollectUiDrawList(screenSize, list);
+    return list;
+}
+
+void CollectUiDrawList(glm::vec2 screenSize, UiDrawList& list) {
+    list.items.clear();
     const GameObject* focused = Focused();
     WalkUi(screenSize, [&list, focused](const UiVisit& at) { Emit(at, list, focused); });
-    return list;
 }
 
 // Pictures of one canvas (the death caption) are not the screen: no focus in them.

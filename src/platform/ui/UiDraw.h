@@ -2,6 +2,9 @@
 // What the UI widgets ask to be drawn in one frame, back to front, in screen pixels with
 // the origin at the bottom left. The widgets build this list without knowing how it is drawn;
 // a renderer draws it over the scene, and the headless runs simply ignore it.
+#include <cstddef>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +35,63 @@ enum class TextAnchor {
 // Member names in order, for field tables.
 const std::vector<std::string_view>& TextAnchorNames();
 
+// A sprite path as the draw list holds it: the one kept copy of that path, which lives as long
+// as the program, so building a frame's list copies no path. Paths are few (the asset folder's
+// pictures and the render textures' names).
+class SpriteName {
+public:
+    SpriteName() = default;
+    SpriteName(std::string_view path);  // NOLINT: paths read as names wherever a name is asked for
+    SpriteName(const std::string& path) : SpriteName(std::string_view(path)) {}  // NOLINT
+    SpriteName(const char* path) : SpriteName(std::string_view(path)) {}         // NOLINT
+
+    const std::string& str() const { return *name_; }
+    operator const std::string&() const { return *name_; }  // NOLINT
+    bool empty() const { return name_->empty(); }
+
+    friend bool operator==(const SpriteName& a, const SpriteName& b) { return a.name_ == b.name_; }
+    friend bool operator==(const SpriteName& a, std::string_view b) { return *a.name_ == b; }
+    friend bool operator==(const SpriteName& a, const std::string& b) { return *a.name_ == b; }
+    friend bool operator==(const SpriteName& a, const char* b) { return *a.name_ == b; }
+    friend std::ostream& operator<<(std::ostream& os, const SpriteName& s) { return os << *s.name_; }
+
+private:
+    const std::string* name_ = &Empty();
+    static const std::string& Empty();
+};
+
+// The runs of a text item, shared with the label that made them: the label keeps them until
+// its text or style changes, so a frame's draw list copies no text. Reads like a const vector.
+class SharedRuns {
+public:
+    using List = std::vector<TextRun>;
+    SharedRuns() = default;
+    SharedRuns(List runs) : runs_(std::make_shared<const List>(std::move(runs))) {}  // NOLINT
+    SharedRuns(std::shared_ptr<const List> runs) : runs_(std::move(runs)) {}         // NOLINT
+
+    const List& list() const { return runs_ ? *runs_ : Empty(); }
+    List::const_iterator begin() const { return list().begin(); }
+    List::const_iterator end() const { return list().end(); }
+    std::size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    const TextRun& operator[](std::size_t i) const { return list()[i]; }
+    const TextRun& front() const { return list().front(); }
+    const TextRun& back() const { return list().back(); }
+
+private:
+    static const List& Empty();
+    std::shared_ptr<const List> runs_;
+};
+
 struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::solid;
     UiRect rect;
     Color color{1, 1, 1, 1};      // fill, or tint of a sprite; alpha already includes group fades
     float cornerRadius = 0;       // rounded, ring: pixels
     float ringWidth = 0;          // ring: pixels
-    std::string sprite;           // sprite: path under the asset folder of a PNG
+    SpriteName sprite;            // sprite: path under the asset folder of a PNG
     // text
-    std::vector<TextRun> runs;    // parsed rich text; run sizes are in pixels
+    SharedRuns runs;              // parsed rich text; run sizes are in pixels
     TextAnchor alignment = TextAnchor::middleCenter;
     float lineSpacing = 1.0f;
     bool wrap = false;            // break lines wider than the rectangle at spaces
@@ -72,6 +123,8 @@ UiTextSettings& UiText();
 
 // The draw list of every active canvas of the running app, for a screen of this size.
 UiDrawList CollectUiDrawList(glm::vec2 screenSize);
+// The same into a list kept from frame to frame, so that it keeps its storage.
+void CollectUiDrawList(glm::vec2 screenSize, UiDrawList& list);
 
 class Canvas;
 // The draw list of one canvas alone, enabled or not, for a picture of this size.

@@ -51,29 +51,35 @@ namespace {
 struct RootCanvases {
     std::uint64_t generation = 0;
     std::vector<Ref<Canvas>> inSceneOrder;
+    std::vector<Canvas*> shown, next;  // the enabled ones in drawing order, and the scratch
 };
 
 }  // namespace
 
-std::vector<Canvas*> RootCanvasesInOrder() {
-    std::vector<Canvas*> canvases;
+const std::vector<Canvas*>& RootCanvasesInOrder() {
+    static const std::vector<Canvas*> none;
     App* app = App::TryCurrent();
-    if (!app) return canvases;
+    if (!app) return none;
     RootCanvases& found = app->State<RootCanvases>();
     if (found.generation != GameObject::hierarchyGeneration()) {
         found.inSceneOrder.clear();
-        for (GameObject* o : app->AllObjects()) {
+        for (GameObject* o : app->LiveObjects()) {
             Canvas* canvas = o->GetComponent<Canvas>();
             if (canvas && o->activeInHierarchy() && RootCanvasOf(*o) == canvas) found.inSceneOrder.emplace_back(canvas);
         }
         found.generation = GameObject::hierarchyGeneration();
     }
-    canvases.reserve(found.inSceneOrder.size());
+    std::vector<Canvas*>& next = found.next;
+    next.clear();
     for (const Ref<Canvas>& ref : found.inSceneOrder)
-        if (Canvas* canvas = ref.Get(); canvas && canvas->enabled()) canvases.push_back(canvas);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return canvases;
+        if (Canvas* canvas = ref.Get(); canvas && canvas->enabled()) next.push_back(canvas);
+    // A stable insertion sort: few canvases, and no buffer to allocate as std::stable_sort would.
+    for (std::size_t i = 1; i < next.size(); ++i)
+        for (std::size_t j = i; j > 0 && next[j]->sortingOrder < next[j - 1]->sortingOrder; --j)
+            std::swap(next[j], next[j - 1]);
+    // Untouched while the answer stays the same: a raycast from inside a walk asks again.
+    if (next != found.shown) found.shown = next;
+    return found.shown;
 }
 
 void WalkCanvas(const Canvas& canvas, glm::vec2 screenSize, const std::function<void(const UiVisit&)>& visit) {
@@ -87,7 +93,9 @@ void WalkCanvas(const Canvas& canvas, glm::vec2 screenSize, const std::function<
 }
 
 void WalkUi(glm::vec2 screenSize, const std::function<void(const UiVisit&)>& visit) {
-    for (Canvas* canvas : RootCanvasesInOrder()) WalkCanvas(*canvas, screenSize, visit);
+    // By index: a visit may change which canvases are shown.
+    const std::vector<Canvas*>& canvases = RootCanvasesInOrder();
+    for (std::size_t i = 0; i < canvases.size(); ++i) WalkCanvas(*canvases[i], screenSize, visit);
 }
 
 }  // namespace tw

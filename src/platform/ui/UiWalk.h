@@ -24,7 +24,7 @@ struct UiVisit {
 };
 
 // The active, enabled root canvases of the running app, back to front.
-std::vector<Canvas*> RootCanvasesInOrder();
+const std::vector<Canvas*>& RootCanvasesInOrder();
 
 // Visits every active object under those canvases, parents before children, earlier
 // siblings before later ones; layout groups are arranged before their children are placed.

@@ -132,6 +132,55 @@ TEST_F(UiDrawTest, PlainTextKeepsTagsAndBreaksLines) {
     EXPECT_EQ(runs[1].line, 1);
 }
 
+// The label keeps its runs between frames: every change that shows must still reach them,
+// and a list already collected keeps what it showed.
+TEST_F(UiDrawTest, KeptRunsFollowEveryChangeOfTheLabel) {
+    struct Case {
+        const char* what;
+        void (*change)(Text&, float& scale, float& alpha);
+    };
+    const Case cases[] = {
+        {"text", [](Text& t, float&, float&) { t.text = "<size=30>9</size> left"; }},
+        {"font size", [](Text& t, float&, float&) { t.fontSize = 22; }},
+        {"colour", [](Text& t, float&, float&) { t.color = {0.2f, 0.4f, 0.6f, 1.0f}; }},
+        {"label alpha", [](Text& t, float&, float&) { t.color.a = 0.25f; }},
+        {"markup off", [](Text& t, float&, float&) { t.supportRichText = false; }},
+        {"scale", [](Text&, float& scale, float&) { scale = 3.0f; }},
+        {"group fade", [](Text&, float&, float& alpha) { alpha = 0.1f; }},
+    };
+    for (const Case& c : cases) {
+        GameObject* label = app.CreateObject(c.what, canvasObject);
+        auto* text = label->AddComponent<Text>();
+        text->text = "<color=#FFC600>12</color> coins";
+        text->fontSize = 40;
+        float scale = 2.0f, alpha = 0.5f;
+        const SharedRuns before = text->SharedRunsAt(scale, alpha);
+        const std::vector<TextRun> shown = before.list();
+        c.change(*text, scale, alpha);
+
+        GameObject* fresh = app.CreateObject("fresh", canvasObject);
+        auto* same = fresh->AddComponent<Text>();
+        same->text = text->text;
+        same->fontSize = text->fontSize;
+        same->color = text->color;
+        same->supportRichText = text->supportRichText;
+        EXPECT_EQ(text->SharedRunsAt(scale, alpha).list(), same->SharedRunsAt(scale, alpha).list()) << c.what;
+        EXPECT_NE(text->SharedRunsAt(scale, alpha).list(), shown) << c.what;
+        EXPECT_EQ(before.list(), shown) << c.what << ": a collected list changed under its drawer";
+    }
+}
+
+// Once nothing holds the old runs, a fade restyles them where they are.
+TEST_F(UiDrawTest, AFadingLabelReusesItsRuns) {
+    GameObject* label = app.CreateObject("fading", canvasObject);
+    auto* text = label->AddComponent<Text>();
+    text->text = "<size=50>TOP</size> 12";
+    const TextRun* first = &text->SharedRunsAt(1.0f, 1.0f).front();
+    const SharedRuns faded = text->SharedRunsAt(1.0f, 0.5f);
+    EXPECT_EQ(&faded.front(), first);
+    EXPECT_FLOAT_EQ(faded[0].color.a, 0.5f);
+}
+
 TEST_F(UiDrawTest, WideWindowsClipToTheCanvasColumn) {
     Colored("wide", Color::White());
     const UiDrawList wide = CollectUiDrawList({1280, 720});
