@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/animation/ControllerLoader.h"
 #include "platform/app/App.h"
@@ -212,11 +214,13 @@ const AnimatorController* Animator::Controller() const { return EnsureController
 // --- parameters ---------------------------------------------------------------------------
 
 void Animator::SetTrigger(const std::string& name) {
-    triggers_.insert(name);
+    if (triggers_.insert(name).second) heldTriggersFor_ = nullptr;
     if (App* app = App::TryCurrent(); app && app->listeners().trigger) app->listeners().trigger(*this, name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::ResetTrigger(const std::string& name) {
+    if (triggers_.erase(name) != 0) heldTriggersFor_ = nullptr;
+}
 
 bool Animator::IsTriggerSet(std::string_view name) const { return triggers_.contains(std::string(name)); }
 
@@ -263,6 +267,7 @@ void Animator::ResetPlayback() {
 void Animator::OnDisable() {
     ResetPlayback();
     triggers_.clear();
+    heldTriggersFor_ = nullptr;
     flags_.clear();
 }
 
@@ -271,6 +276,7 @@ void Animator::EnsureEntered() {
     if (controllerChanged_) {
         ResetPlayback();
         bindings_.clear();  // they point at the old controller's properties
+        heldTriggersFor_ = nullptr;
         controllerChanged_ = false;
     }
     if (!has || entered_) return;
@@ -306,8 +312,20 @@ double Animator::ClipLength() const {
 
 double Animator::ExitSeconds(const AnimatorTransition& t) const { return static_cast<double>(*t.exitTime) * ClipLength(); }
 
+bool Animator::TriggerHeld(const AnimatorTransition& t) const {
+    if (triggers_.empty()) return false;
+    const AnimatorController* c = controller_.get();
+    if (heldTriggersFor_ != c) {
+        heldTriggers_.assign(c->triggers.size(), 0);
+        for (std::size_t i = 0; i < c->triggers.size(); ++i) heldTriggers_[i] = triggers_.contains(c->triggers[i]);
+        heldTriggersFor_ = c;
+    }
+    return heldTriggers_[t.triggerIndex] != 0;
+}
+
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
-    if (!t.trigger.empty() && !triggers_.contains(t.trigger)) return false;
+    if (!t.trigger.empty() && !TriggerHeld(t)) return false;
+    if (t.conditions.empty()) return true;
     return std::all_of(t.conditions.begin(), t.conditions.end(),
                        [this](const AnimatorCondition& c) { return GetBool(c.parameter) == c.value; });
 }
@@ -344,7 +362,7 @@ const AnimatorTransition* Animator::NextExitCrossing(double step, double& exitAt
 }
 
 void Animator::Take(const AnimatorTransition& t) {
-    if (!t.trigger.empty()) triggers_.erase(t.trigger);
+    if (!t.trigger.empty() && triggers_.erase(t.trigger) != 0) heldTriggersFor_ = nullptr;
     Enter(t.to, 0.0);
 }
 
@@ -517,15 +535,18 @@ void Animator::ApplyTracks() {
     int reducedMotion = -1;  // asked of the app only when a track has reduced keys
     for (const AnimationTrack& track : clip->tracks) {
         if (reducedMotion < 0 && !track.reducedKeys.empty()) reducedMotion = Animation().reducedMotion ? 1 : 0;
-        ApplyTrack(track, static_cast<float>(t), reducedMotion > 0);
+        const AnimatedProperty& property = controller_->properties[track.propertyIndex];
+        Binding& binding = bindings_[track.propertyIndex];
+        if (binding.checked != GameObject::hierarchyGeneration() && !Resolve(property, binding)) continue;
+        // The same value over what it wrote last time: a write would change nothing.
+        if (binding.Unchanged(track, static_cast<float>(t), reducedMotion > 0)) continue;
+        ApplyTrack(track, property, binding, static_cast<float>(t), reducedMotion > 0);
         if (!StillPlaying(serial)) return;  // a track deactivated the animator's own object
     }
 }
 
-void Animator::ApplyTrack(const AnimationTrack& track, float t, bool reducedMotion) {
-    const AnimatedProperty& property = controller_->properties[track.propertyIndex];
-    Binding& binding = bindings_[track.propertyIndex];
-    if (!Resolve(property, binding)) return;
+void Animator::ApplyTrack(const AnimationTrack& track, const AnimatedProperty& property, Binding& binding, float t,
+                          bool reducedMotion) {
     if (!binding.captured) binding.captured = ReadProperty(property, binding, binding.original);
     glm::vec4 value = track.Sample(t, reducedMotion);
     if (track.channel >= 0) {
@@ -533,14 +554,80 @@ void Animator::ApplyTrack(const AnimationTrack& track, float t, bool reducedMoti
         value = glm::vec4(0.0f);
         value[track.channel] = v;
     }
-    if (!WriteProperty(property, binding, value, track.Channels(), track.channel >= 0 ? 0 : track.width) &&
-        !binding.warned)
-        Warn(binding, property.Describe() + " does not take values like these");
+    if (!WriteProperty(property, binding, value, track.Channels(), track.channel >= 0 ? 0 : track.width)) {
+        binding.Forget();
+        if (!binding.warned) Warn(binding, property.Describe() + " does not take values like these");
+        return;
+    }
+    // A write that moved the hierarchy (an active flag) may have taken the target with it.
+    if (binding.checked == GameObject::hierarchyGeneration())
+        Remember(property, binding, track, t, reducedMotion);
+    else
+        binding.Forget();
+}
+
+bool Animator::Binding::Unchanged(const AnimationTrack& track, float t, bool reduced) const {
+    if (lastTrack != &track || lastTime != t || lastReduced != reduced) return false;
+    if (writtenAt) {
+        // Sizes the compiler knows, so each compare is a couple of loads rather than a call.
+        const auto same = [this](auto n) { return std::memcmp(writtenAt, written.data(), n) == 0; };
+        switch (writtenSize) {
+            case 1: return same(std::integral_constant<std::size_t, 1>{});
+            case 4: return same(std::integral_constant<std::size_t, 4>{});
+            case 8: return same(std::integral_constant<std::size_t, 8>{});
+            case 12: return same(std::integral_constant<std::size_t, 12>{});
+            case 16: return same(std::integral_constant<std::size_t, 16>{});
+            default: return std::memcmp(writtenAt, written.data(), writtenSize) == 0;
+        }
+    }
+    return writtenSize != 0 && object->activeSelf() == lastActive;
+}
+
+void Animator::Remember(const AnimatedProperty& property, Binding& binding, const AnimationTrack& track, float t,
+                        bool reduced) {
+    static_assert(sizeof(Color) <= sizeof(Binding::written) && sizeof(glm::quat) <= sizeof(Binding::written));
+    binding.Forget();
+    binding.writtenAt = nullptr;
+    const auto keep = [&binding](const void* at, std::size_t n) {
+        binding.writtenAt = at;
+        binding.writtenSize = n;
+        std::memcpy(binding.written.data(), at, n);
+    };
+    Transform& tf = binding.object->transform;
+    switch (property.property) {
+        case TrackProperty::position: keep(&tf.localPosition, sizeof tf.localPosition); break;
+        case TrackProperty::rotation: keep(&tf.localRotation, sizeof tf.localRotation); break;
+        case TrackProperty::scale: keep(&tf.localScale, sizeof tf.localScale); break;
+        case TrackProperty::active:
+            binding.lastActive = binding.object->activeSelf();
+            binding.writtenSize = 1;
+            break;
+        case TrackProperty::field: {
+            const FieldSlot& slot = binding.slot;
+            if (!slot.at) return;  // reached through the table on every write: never skipped
+            switch (slot.type) {
+                case FieldSlot::Type::boolean: keep(slot.at, sizeof(bool)); break;
+                case FieldSlot::Type::integer: keep(slot.at, sizeof(int)); break;
+                case FieldSlot::Type::real: keep(slot.at, sizeof(float)); break;
+                case FieldSlot::Type::vec2: keep(slot.at, sizeof(glm::vec2)); break;
+                case FieldSlot::Type::vec3: keep(slot.at, sizeof(glm::vec3)); break;
+                case FieldSlot::Type::quat: keep(slot.at, sizeof(glm::quat)); break;
+                case FieldSlot::Type::color: keep(slot.at, sizeof(Color)); break;
+                case FieldSlot::Type::enumeration:
+                case FieldSlot::Type::none: return;
+            }
+            break;
+        }
+    }
+    binding.lastTrack = &track;
+    binding.lastTime = t;
+    binding.lastReduced = reduced;
 }
 
 void Animator::RestoreOriginals() {
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         Binding& binding = bindings_[i];
+        binding.Forget();
         if (!binding.captured) continue;
         const AnimatedProperty& property = controller_->properties[i];
         binding.object = binding.target.Get();
@@ -555,6 +642,8 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
     // object and component found then are still there.
     const std::uint64_t generation = GameObject::hierarchyGeneration();
     if (binding.checked == generation) return true;
+    // What the last write left was seen in the object and component found then.
+    if (binding.target.Get() != binding.object || binding.component.Get() != binding.owner) binding.Forget();
     GameObject* target = binding.target.Get();
     if (!target) {
         target = property.target.empty() ? &gameObject() : gameObject().Find(property.target);
@@ -583,6 +672,7 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
         FieldAccess probe(property.fieldName);
         c->VisitFields(probe);
         if (probe.result() == FieldAccess::Result::done) {
+            binding.Forget();
             binding.component = c.Get();
             binding.owner = c.Get();
             binding.slot = Kept(probe.slot(), *c);

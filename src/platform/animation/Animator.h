@@ -18,6 +18,8 @@
 //   everything its tracks wrote is first put back to the value it had before the animator
 //   first wrote it (so a pooled block comes back standing, not fallen).
 // - While playing, values written by tracks stay as last written; leaving a state restores nothing.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +123,22 @@ private:
         glm::vec4 original{0.0f};
         bool captured = false;
         bool warned = false;
+        // The last track write and the bytes it left: the same track at the same time over
+        // those same bytes would write them again, so it is skipped (a clip at rest). Good
+        // while `checked` is the hierarchy generation, as `object` and `owner` are.
+        const AnimationTrack* lastTrack = nullptr;
+        float lastTime = 0.0f;
+        bool lastReduced = false;
+        bool lastActive = false;                 // active tracks: the flag written
+        const void* writtenAt = nullptr;         // other tracks: where the bytes are kept
+        std::size_t writtenSize = 0;             // 0: not seen; the next write goes ahead
+        std::array<std::byte, 16> written{};
+
+        bool Unchanged(const AnimationTrack& track, float t, bool reduced) const;
+        void Forget() {
+            lastTrack = nullptr;
+            writtenSize = 0;
+        }
     };
 
     bool EnsureController() const;
@@ -128,6 +146,7 @@ private:
     void EnsureEntered();
     void Enter(std::size_t state, double time);
     bool ConditionsHold(const AnimatorTransition& t) const;
+    bool TriggerHeld(const AnimatorTransition& t) const;
     const AnimatorTransition* DueTransition() const;
     const AnimatorTransition* NextExitCrossing(double step, double& exitAt) const;
     void Take(const AnimatorTransition& t);
@@ -138,9 +157,14 @@ private:
     bool FireEvents(double to, bool leaving);
     bool StillPlaying(std::uint64_t serial) const;
     void ApplyTracks();
-    void ApplyTrack(const AnimationTrack& track, float t, bool reducedMotion);
+    // Writes one track's value at clip time t into its resolved binding.
+    void ApplyTrack(const AnimationTrack& track, const AnimatedProperty& property, Binding& binding, float t,
+                    bool reducedMotion);
     void RestoreOriginals();
     bool Resolve(const AnimatedProperty& property, Binding& binding);
+    // Notes what the write just made left in its target (see Binding::Unchanged).
+    static void Remember(const AnimatedProperty& property, Binding& binding, const AnimationTrack& track, float t,
+                         bool reduced);
     bool ReadProperty(const AnimatedProperty& property, Binding& binding, glm::vec4& out);
     bool WriteProperty(const AnimatedProperty& property, Binding& binding, const glm::vec4& value, unsigned channels,
                        int width);
@@ -158,6 +182,10 @@ private:
     double firedUpTo_ = -1.0;  // events up to this clip time have fired; < 0: none yet
     std::uint64_t serial_ = 0;  // changes whenever playback jumps (new state, rewind)
     std::unordered_set<std::string> triggers_;
+    // triggers_ by the index of the played controller's trigger names, for the transition
+    // checks of every frame; made again after triggers_ or the controller changes.
+    mutable std::vector<std::uint8_t> heldTriggers_;
+    mutable const AnimatorController* heldTriggersFor_ = nullptr;
     std::unordered_map<std::string, bool> flags_;
     std::vector<Binding> bindings_;  // by AnimatorController::properties index; kept across rewinds
     std::set<std::string, std::less<>> warnedOperations_;

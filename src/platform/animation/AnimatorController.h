@@ -91,6 +91,7 @@ struct AnimatorCondition {
 struct AnimatorTransition {
     std::size_t to = 0;                        // target state index
     std::string trigger;                       // empty: no trigger needed
+    std::size_t triggerIndex = 0;              // of `trigger` in AnimatorController::triggers
     std::vector<AnimatorCondition> conditions;  // flag values that must all hold
     std::optional<float> exitTime;             // normalized time of the source state to wait for
     bool toSelf = false;                       // any-state transitions: may re-enter the current state
@@ -112,6 +113,7 @@ public:
     std::size_t defaultState = 0;
     std::map<std::string, bool, std::less<>> flagDefaults;
     std::vector<AnimatedProperty> properties;  // see AnimationTrack::propertyIndex
+    std::vector<std::string> triggers;         // each trigger some transition waits for, once
 
     bool empty() const { return states.empty(); }
     std::optional<std::size_t> FindState(std::string_view name) const;

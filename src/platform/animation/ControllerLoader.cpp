@@ -327,6 +327,7 @@ public:
         ResolveTransitions();
         ParseDefault(root);
         NumberTracks();
+        NumberTriggers();
         return controller;
     }
 
@@ -433,6 +434,20 @@ private:
                 track.propertyIndex = static_cast<std::size_t>(it - props.begin());
             }
         }
+    }
+
+    // Gives every trigger name a transition waits for its place in the controller's list.
+    void NumberTriggers() {
+        std::vector<std::string>& names = out_->triggers;
+        const auto number = [&names](AnimatorTransition& t) {
+            if (t.trigger.empty()) return;
+            auto it = std::find(names.begin(), names.end(), t.trigger);
+            if (it == names.end()) it = names.insert(names.end(), t.trigger);
+            t.triggerIndex = static_cast<std::size_t>(it - names.begin());
+        };
+        for (AnimatorTransition& t : out_->anyState) number(t);
+        for (AnimatorState& state : out_->states)
+            for (AnimatorTransition& t : state.transitions) number(t);
     }
 
     AnimatorController* out_ = nullptr;

@@ -115,6 +115,37 @@ TEST_F(AnimatorStateTest, AnUnusedTriggerWaitsUntilAStateUsesItOrItIsReset) {
     EXPECT_TRUE(rig.animator->IsInState("open")) << "a reset trigger is gone";
 }
 
+// The frame's transition checks see every change of the triggers, including those made
+// after a frame already looked at them, and a trigger outlives a change of controller.
+TEST_F(AnimatorStateTest, TransitionChecksFollowEveryChangeOfTheTriggers) {
+    const char* json = R"({"states": [
+        {"name": "wait", "clip": {"length": 0.2}, "transitions": [{"to": "ready", "exitTime": 1}]},
+        {"name": "ready", "transitions": [{"to": "gone", "trigger": "go"}]},
+        {"name": "gone"}]})";
+    Rig reset = MakeRig(app, json, "reset");
+    reset.animator->SetTrigger("go");
+    reset.animator->Advance(0.1f, 0.1f);  // looked at while "go" is set, not taken yet
+    reset.animator->ResetTrigger("go");
+    reset.animator->Advance(0.2f, 0.2f);
+    EXPECT_TRUE(reset.animator->IsInState("ready")) << "a trigger reset after a frame saw it";
+
+    Rig late = MakeRig(app, json, "late");
+    late.animator->Advance(0.3f, 0.3f);
+    late.animator->SetTrigger("other");
+    late.animator->Advance(0.1f, 0.1f);  // looked at while only "other" is set
+    late.animator->SetTrigger("go");
+    late.animator->Advance(0.1f, 0.1f);
+    EXPECT_TRUE(late.animator->IsInState("gone")) << "a trigger set after a frame looked";
+
+    Rig swapped = MakeRig(app, R"({"states": [{"name": "idle", "transitions": [{"to": "idle", "trigger": "stay"}]}]})", "swapped");
+    swapped.animator->SetTrigger("go");
+    swapped.animator->Advance(0.1f, 0.1f);
+    swapped.animator->SetControllerText(json, "swapped again");
+    swapped.animator->Advance(0.3f, 0.3f);
+    swapped.animator->Advance(0.1f, 0.1f);
+    EXPECT_TRUE(swapped.animator->IsInState("gone")) << "a trigger set under the controller before";
+}
+
 TEST_F(AnimatorStateTest, ExitTimeSplitsABigFrameBetweenTheStates) {
     const char* json = R"({"states": [
         {"name": "a", "clip": {"length": 1, "events": [{"time": 0.5, "call": "AtExit"}, {"time": 0.7, "call": "Never"}]},

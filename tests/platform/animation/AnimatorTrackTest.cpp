@@ -152,6 +152,35 @@ TEST_P(AnimatorTrackCases, WritesTheSampledValue) {
 INSTANTIATE_TEST_SUITE_P(Tracks, AnimatorTrackCases, ::testing::ValuesIn(kTrackCases),
                          [](const auto& caseInfo) { return "t" + std::to_string(caseInfo.index); });
 
+// A clip at rest writes the same values frame after frame; what other code changed in
+// between is put back all the same.
+TEST_P(AnimatorTrackCases, PutsBackWhatOtherCodeChangedWhileTheClipRests) {
+    const TrackCase& c = GetParam();
+    Puppet p = MakePuppet(app, OneTrackController(c.track));
+    c.before(p);
+    p.animator->Advance(c.at, c.at);
+    p.animator->Advance(0.0f, 0.0f);  // the same time again: nothing to change
+    for (Transform* tf : {&p.rig->transform, &p.body->transform, &p.head->transform}) {
+        tf->localPosition = glm::vec3(0.0f);
+        tf->localRotation = glm::quat(1, 0, 0, 0);
+        tf->localScale = glm::vec3(1.0f);
+    }
+    p.head->SetActive(!p.head->activeSelf());
+    p.renderer->color = Color::White();
+    p.renderer->castShadows = !p.renderer->castShadows;
+    p.group->alpha = 1.0f;
+    p.group->layer = 0;
+    p.group->offset = glm::vec2(0.0f);
+    if (Dial* dial = p.body->GetComponent<Dial>()) {
+        dial->mode = Dial::Mode::off;
+        dial->tilt = glm::quat(1, 0, 0, 0);
+        dial->level = 0.0f;
+    }
+    if (!p.body->GetComponent<Dial>()) c.before(p);  // what the case set up (adding a dial is done)
+    p.animator->Advance(0.0f, 0.0f);
+    EXPECT_TRUE(c.check(p)) << c.name;
+}
+
 class AnimatorTrackTest : public ::testing::Test {
 protected:
     App app;
@@ -231,6 +260,23 @@ TEST_F(AnimatorTrackTest, TracksFindTheTargetAgainWhenItIsReplaced) {
     p.animator->Advance(0.5f, 0.5f);
     EXPECT_NEAR(group->alpha, 0.5f, 1e-5);
     EXPECT_NEAR(head->transform.localPosition.x, 2.0f, 1e-5);
+}
+
+// The same, with the clip at rest: nothing of the target that went is looked at again.
+TEST_F(AnimatorTrackTest, ARestingTrackWritesIntoTheReplacementOfItsTarget) {
+    Puppet p = MakePuppet(app, OneTrackController(
+                                   R"({"target": "body/head", "property": "CanvasGroup.alpha", "keys": [[0, 0.5]]},
+                                      {"target": "body/head", "property": "scale", "keys": [[0, [2, 2, 2]]]})"));
+    p.animator->Advance(3.0f, 3.0f);
+    p.animator->Advance(0.0f, 0.0f);
+    DestroyImmediate(p.head);
+    app.BeginConstruction();
+    GameObject* head = app.CreateObject("head", p.body);
+    auto* group = head->AddComponent<CanvasGroup>();
+    app.EndConstruction();
+    p.animator->Advance(0.0f, 0.0f);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-6);
+    EXPECT_TRUE(Near(head->transform.localScale, {2, 2, 2}));
 }
 
 TEST_F(AnimatorTrackTest, ValuesStayAsLastWrittenAfterTheStateIsLeft) {
