@@ -2,7 +2,8 @@
 # Prints what a frame of Tumblewalk costs on this machine beside an empty SDL2 + OpenGL frame
 # of the same window size, and writes the figures as TSV (figure, value) to OUT (default
 # build/measure/<commit>.tsv) so that two commits can be compared (`paste a.tsv b.tsv`).
-# Usage: [REPEAT=N] bench/measure.sh [OUT]   (N windowed runs of each program, medians kept)
+# Usage: [REPEAT=N] [LAUNCHES=M] bench/measure.sh [OUT]   (N windowed runs of each program,
+# M launches of each for the time to the first picture (default 7); medians kept)
 # Windowed figures run under Xvfb with Mesa's software renderer when there is no display; the
 # counters come from bench/harness/counters.c preloaded into each program. Figures are per
 # frame after a warm-up; nothing here passes or fails on a time.
@@ -48,6 +49,11 @@ windowed() {  # windowed NAME FRAMES COMMAND...: counts one program's frames int
 }
 get() { awk -F'\t' -v k="$2" '$1 == k { print $2 }' "$work/$1"; }
 
+# The time to the first picture, from launches of their own that stop soon after it: one
+# launch's figure wanders by a third on a loaded machine, so it is the median of several.
+{ echo ready; echo "frames 2"; echo quit; } >"$work/launch.txt"
+REPEAT="${LAUNCHES:-7}" WARMUP=1 windowed empty_launch 1 "$build/bench/tw_empty_frame" 3 2>/dev/null
+REPEAT="${LAUNCHES:-7}" WARMUP=1 windowed launch 1 "$game" --script "$work/launch.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
 windowed empty 300 "$build/bench/tw_empty_frame" 420 2>/dev/null
 windowed title 300 "$game" --script "$work/title.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
 WARMUP=120 windowed run 420 "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
@@ -95,7 +101,7 @@ longrun_second=$(column_of BM_GameFrame_LongRun second_half_us)
   printf 'logic_us_headless\t%s\t-\n' "$logic_us"
   printf 'logic_us_longrun_first_half\t%s\t-\n' "$longrun_first"
   printf 'logic_us_longrun_second_half\t%s\t-\n' "$longrun_second"
-  printf 'first_frame_s\t%s\t%s\n' "$(get title first_frame_s)" "$(get empty first_frame_s)"
+  printf 'first_frame_s\t%s\t%s\n' "$(get launch first_frame_s)" "$(get empty_launch first_frame_s)"
   # name,iterations,real_time,cpu_time,time_unit,...
   awk -F, 'FNR > 1 && $1 ~ /^"/ { gsub(/"/, "", $1); printf "bench_%s_%s\t%.1f\t-\n", $1, $5, $4 }' "$work"/bench-*.csv
 } >"$out"

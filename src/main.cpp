@@ -54,6 +54,13 @@ tw::WindowMemory KeptWindow() {
     return memory;
 }
 
+// Said when no window can be had, or when the one opened cannot draw the game.
+int WindowProblem(const std::string& problem) {
+    std::cerr << "tumblewalk: cannot open a window: " << problem
+              << "; the game needs a display with OpenGL 3.3, and --headless runs scripts without one\n";
+    return 1;
+}
+
 // The runner is in place before the first scene loads, so the game starts up in the
 // scripted world.
 int RunScript(tw::App& app, tw::Host& host, const std::string& script) {
@@ -124,15 +131,17 @@ int main(int argc, char** argv) {
         // The window first: without a display the game stops before it starts, with one line.
         std::string problem;
         std::unique_ptr<tw::Host> window = tw::OpenGameWindow(app, problem, KeptWindow());
-        if (!window) {
-            std::cerr << "tumblewalk: cannot open a window: " << problem
-                      << "; the game needs a display with OpenGL 3.3, and --headless runs scripts without one\n";
-            return 1;
-        }
+        if (!window) return WindowProblem(problem);
         app.log().SetEcho(!options.script);
-        if (options.script) return RunScript(app, *window, *options.script);
+        // The window finishes starting its renderer once the splash is up; a failure there
+        // stops the frames and ends the game as one at the opening does.
+        if (options.script) {
+            const int status = RunScript(app, *window, *options.script);
+            return window->failure().empty() ? status : WindowProblem(window->failure());
+        }
         app.LoadScene(config.firstScene);
         const int status = tw::RunGameLoop(app, *window);
+        if (!window->failure().empty()) return WindowProblem(window->failure());
         if (const auto failure = tw::StartupFailure()) {
             std::cerr << "tumblewalk: " << *failure << "\n";
             return 1;

@@ -20,6 +20,9 @@ public:
     // The screen in pixels (a window's drawable size).
     virtual glm::ivec2 ScreenSize() const = 0;
     virtual bool IsHeadless() const = 0;
+    // Why the host stopped the frames on its own (PumpEvents then returns false): a window
+    // whose renderer could not finish starting after the first picture. Empty otherwise.
+    virtual std::string failure() const { return {}; }
 };
 
 // No window, no pixels: the screen is the phone canvas the UI is designed for.

@@ -63,6 +63,20 @@ void main() {
 }
 )";
 
+// The finished frame onto the window, stretched when the sizes differ. A draw rather than a
+// framebuffer blit: the window's pixel format is not the frame's, and on a software rasteriser
+// the first such converting blit costs more than the splash itself.
+const char* const kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform bool uSameSize;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    fragColor = uSameSize ? texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0) : texture(uFrame, vUv);
+}
+)";
+
 // Mesa's rasterisers that run on the processor, where multisampling multiplies the cost of
 // every pixel.
 bool SoftwareRasteriser() {
@@ -88,7 +102,8 @@ struct GlRenderer::Impl {
     Options options;
     bool smooth = false;  // single-sampled frame, smoothed into `resolved` before the UI
     gl::Program smoothing;
-    GLuint emptyVao = 0;
+    gl::Program copying;
+    GLuint emptyVao = 0;  // the full-screen passes make their triangle from the vertex number
 
     ~Impl() {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -126,6 +141,8 @@ struct GlRenderer::Impl {
     gl::Target scratch;   // a screen camera drawn alone for ReadCameraPixels
     gl::Target multisampled;  // where texture cameras draw before the copy (or smoothing) into their texture
     RenderScene frameScene;  // kept so that its lists keep their storage
+    bool sceneReady = false;   // the scene pass's shaders are built
+    std::string sceneFailure;  // why they could not be, once tried
     glm::ivec2 screen{0};
     bool haveFrame = false;
     int frames = 0;
@@ -200,12 +217,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::stri
     impl.scene.shadowMapSize = impl.options.shadowMapSize;
     impl.scene.variants = impl.options.shaderVariants;
     gl::UseEsShaders(options.esShaders);
-    if (!impl.scene.Init(error) || !impl.ui.Init(error)) return nullptr;
+    if (!impl.ui.Init(error)) return nullptr;
     if (!impl.font.Load(FindFont(options.fontPath), error)) return nullptr;
     impl.ui.SetFont(&impl.font);
+    if (!impl.copying.Build("frame copy", kSmoothVertex, kCopyFragment, error)) return nullptr;
+    glGenVertexArrays(1, &impl.emptyVao);
     if (options.samples > 0 && options.smoothInSoftware && SoftwareRasteriser()) {
         if (!impl.smoothing.Build("edge smoothing", kSmoothVertex, kSmoothFragment, error)) return nullptr;
-        glGenVertexArrays(1, &impl.emptyVao);
         impl.options.samples = 0;
         impl.smooth = true;
     }
@@ -213,7 +231,18 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::stri
         // Some drivers have no multisampling: draw without.
         impl.options.samples = 0;
     }
+    if (!options.sceneShadersLater && !r->FinishStartup(error)) return nullptr;
     return r;
+}
+
+bool GlRenderer::FinishStartup(std::string& error) {
+    Impl& impl = *impl_;
+    if (!impl.sceneReady && impl.sceneFailure.empty()) {
+        impl.sceneReady = impl.scene.Init(impl.sceneFailure);
+        if (!impl.sceneReady && impl.sceneFailure.empty()) impl.sceneFailure = "the scene shaders cannot be built";
+    }
+    if (!impl.sceneReady) error = impl.sceneFailure;
+    return impl.sceneReady;
 }
 
 void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) {
@@ -229,6 +258,15 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
     }
     RenderScene& scene = impl.frameScene;
     CollectRenderScene(app, scene);
+    if (!scene.cameras.empty() && !impl.sceneReady) {
+        std::string why;
+        const bool tried = !impl.sceneFailure.empty();
+        // Said once; the cameras are then left out, and the UI still drawn.
+        if (!FinishStartup(why)) {
+            if (!tried) Log("the renderer cannot draw the scene: " + why);
+            scene.cameras.clear();
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, impl.frame.framebuffer);
     glViewport(0, 0, screenSize.x, screenSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -242,11 +280,23 @@ void GlRenderer::RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& 
     // Cameras that draw into textures first, so the screen's cameras and UI can show them.
     for (const Camera* c : scene.cameras)
         if (!c->targetTexture.empty()) impl.DrawCamera(scene, *c, screenSize);
+    bool onScreen = false;  // whether any camera drew on the screen picture
     for (const Camera* c : scene.cameras)
-        if (c->targetTexture.empty()) impl.DrawCamera(scene, *c, screenSize);
+        if (c->targetTexture.empty()) {
+            impl.DrawCamera(scene, *c, screenSize);
+            onScreen = true;
+        }
     if (impl.smooth) {
-        // The UI is drawn sharp over the smoothed scene.
-        impl.Smooth(impl.frame, impl.resolved.framebuffer);
+        // The UI is drawn sharp over the smoothed scene. A picture no camera drew on is the one
+        // clear colour, with no edge to smooth (the splash: its frame need not wait for the
+        // smoothing shader to be made ready).
+        if (onScreen) {
+            impl.Smooth(impl.frame, impl.resolved.framebuffer);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, impl.resolved.framebuffer);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         impl.ui.Draw(ui, screenSize, impl.resolved.framebuffer, impl.textures);
     } else {
         impl.ui.Draw(ui, screenSize, impl.frame.framebuffer, impl.textures);
@@ -269,14 +319,19 @@ void GlRenderer::CopyFrameTo(unsigned framebuffer, glm::ivec2 size) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.resolved.framebuffer);
-    const bool same = size == impl.screen;
-    if (!same) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBlitFramebuffer(0, 0, impl.screen.x, impl.screen.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    impl.copying.Use();
+    impl.copying.Set("uFrame", 0);
+    impl.copying.Set("uSameSize", size == impl.screen);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, impl.resolved.color);
+    glBindVertexArray(impl.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 Picture GlRenderer::ReadScreenPixels() {

@@ -19,11 +19,17 @@ public:
         std::string fontPath;         // empty: assets/fonts/DejaVuSans-Bold.ttf, then the system's
         bool esShaders = false;       // GLSL ES 3.00 even on a desktop context
         bool shaderVariants = true;   // false: one scene shader with every feature, for checking
+        // The scene's shaders are built by FinishStartup rather than by Create, so that a window
+        // can show its splash (a picture of the UI alone) before they are ready.
+        bool sceneShadersLater = false;
     };
 
     // Starts on the current context; null with a one-line reason when the context is older
     // than OpenGL 3.3, a shader does not compile or no font can be read.
     static std::unique_ptr<GlRenderer> Create(const Options& options, std::string& error);
+    // Builds what Create left for later; false with the same kind of reason Create gives. Done
+    // once (a failure is kept and given again); a frame with a camera does it first if need be.
+    bool FinishStartup(std::string& error);
     ~GlRenderer() override;
 
     void RenderFrame(App& app, glm::ivec2 screenSize, const UiDrawList& ui) override;

@@ -36,6 +36,7 @@ public:
     bool SaveScreenshot(const std::string& pngPath) override { return window_->SaveScreenshot(pngPath); }
     glm::ivec2 ScreenSize() const override { return window_->ScreenSize(); }
     bool IsHeadless() const override { return false; }
+    std::string failure() const override { return window_->failure(); }
 
 private:
     std::unique_ptr<WindowedHost> window_;

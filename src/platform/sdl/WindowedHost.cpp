@@ -27,6 +27,7 @@ struct WindowedHost::Impl {
     WindowPlace windowed;  // the last place out of full screen
     std::unique_ptr<SdlPads> pads;
     long framesShown = 0;
+    std::string failure;  // the renderer's start-up, finished after the first picture, failed
 
     ~Impl() {
         pads.reset();
@@ -166,7 +167,10 @@ std::unique_ptr<WindowedHost> WindowedHost::Open(App& app, const Options& option
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string why;
-    impl.renderer = GlRenderer::Create(options.renderer, why);
+    // The splash needs only the UI's shaders: the scene's are built after it is shown.
+    GlRenderer::Options rendererOptions = options.renderer;
+    rendererOptions.sceneShadersLater = true;
+    impl.renderer = GlRenderer::Create(rendererOptions, why);
     if (!impl.renderer) return fail("the renderer cannot start: " + why);
     SetCurrentRenderer(impl.renderer.get());
     impl.UpdateScreenSize();
@@ -177,6 +181,7 @@ std::unique_ptr<WindowedHost> WindowedHost::Open(App& app, const Options& option
 
 bool WindowedHost::PumpEvents() {
     Impl& impl = *impl_;
+    if (!impl.failure.empty()) return false;
     Input& input = impl.app->input();
     bool open = true;
     SDL_Event e;
@@ -253,8 +258,16 @@ void WindowedHost::Present() {
     impl.renderer->RenderFrame(*impl.app, impl.drawable, ui);
     impl.renderer->CopyFrameTo(0, impl.drawable);
     SDL_GL_SwapWindow(impl.window);
-    ++impl.framesShown;
+    if (++impl.framesShown == 1) {
+        std::string why;
+        if (!impl.renderer->FinishStartup(why)) {
+            impl.failure = "the renderer cannot start: " + why;
+            Log(impl.failure);
+        }
+    }
 }
+
+std::string WindowedHost::failure() const { return impl_->failure; }
 
 long WindowedHost::framesShown() const { return impl_->framesShown; }
 

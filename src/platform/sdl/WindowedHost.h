@@ -32,7 +32,8 @@ public:
 
     // Opens the window on the app (which must outlive the host) and installs its renderer as
     // the current one. Null, with one log line and the reason in error, when there is no
-    // display, no OpenGL 3.3, or the renderer cannot start.
+    // display, no OpenGL 3.3, or the renderer cannot start. The renderer's scene shaders are
+    // built once the first picture is up (see failure()).
     static std::unique_ptr<WindowedHost> Open(App& app, const Options& options, std::string& error);
     ~WindowedHost() override;
 
@@ -43,6 +44,7 @@ public:
     bool SaveScreenshot(const std::string& pngPath) override;
     glm::ivec2 ScreenSize() const override;
     bool IsHeadless() const override { return false; }
+    std::string failure() const override;
 
     void ToggleFullscreen();
     // The window's place now; in full screen, the windowed place it goes back to.
