@@ -151,7 +151,9 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     g.left = x0;
     g.top = -y0;
     if (g.width > 0 && g.height > 0) {
-        constexpr int kPad = 1;
+        // Two empty texels between glyphs: a glyph drawn a little smaller than its size (a
+        // number shrinking back) reads a texel past its edge, which must not be a neighbour.
+        constexpr int kPad = 2;
         // Lowest on the skyline, else in a larger atlas.
         while (!FindPlace(g.width + kPad, g.height + kPad, g.x, g.y)) {
             if (atlasSize_ >= kLargestAtlasSize) {
