@@ -69,7 +69,7 @@ bool Font::Load(const std::string& path, std::string& error) {
     glyphs_.clear();
     atlasSize_ = kFirstAtlasSize;
     atlas_.assign(static_cast<std::size_t>(atlasSize_) * static_cast<std::size_t>(atlasSize_), 0);
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    skyline_.assign(1, Span{0, atlasSize_, 0});
     full_ = false;
     dirtyTop_ = 0;
     dirtyBottom_ = atlasSize_;
@@ -129,7 +129,7 @@ void Font::StartFrame() {
     std::fill(atlas_.begin(), atlas_.end(), 0);
     dirtyTop_ = 0;
     dirtyBottom_ = atlasSize_;
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    skyline_.assign(1, Span{0, atlasSize_, 0});
     full_ = false;
 }
 
@@ -151,29 +151,18 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     g.left = x0;
     g.top = -y0;
     if (g.width > 0 && g.height > 0) {
-        constexpr int kPad = 1;
-        // On the current shelf, else on a new one below it; else in a larger atlas.
-        for (;;) {
-            g.x = shelfX_;
-            g.y = shelfY_;
-            int shelfHeight = shelfHeight_;
-            if (g.x + g.width + kPad > atlasSize_) {
-                g.x = 0;
-                g.y += shelfHeight_ + kPad;
-                shelfHeight = 0;
-            }
-            if (g.y + g.height + kPad <= atlasSize_ && g.width + kPad <= atlasSize_) {
-                shelfX_ = g.x + g.width + kPad;
-                shelfY_ = g.y;
-                shelfHeight_ = std::max(shelfHeight, g.height);
-                break;
-            }
+        // Two empty texels between glyphs: a glyph drawn a little smaller than its size (a
+        // number shrinking back) reads a texel past its edge, which must not be a neighbour.
+        constexpr int kPad = 2;
+        // Lowest on the skyline, else in a larger atlas.
+        while (!FindPlace(g.width + kPad, g.height + kPad, g.x, g.y)) {
             if (atlasSize_ >= kLargestAtlasSize) {
                 full_ = true;
                 return nullptr;
             }
             GrowAtlas();
         }
+        Occupy(g.x, g.width + kPad, g.y + g.height + kPad);
         const auto side = static_cast<std::size_t>(atlasSize_);
         stbtt_MakeCodepointBitmap(&info_->font, atlas_.data() + static_cast<std::size_t>(g.y) * side + static_cast<std::size_t>(g.x),
                                   g.width, g.height, atlasSize_, scale, scale, static_cast<int>(codepoint));
@@ -192,9 +181,53 @@ void Font::GrowAtlas() {
                     grown.begin() + static_cast<std::ptrdiff_t>(row * side));
     atlas_ = std::move(grown);
     atlasSize_ = static_cast<int>(side);
+    // The new columns on the right are empty; the new rows below lie under every span.
+    skyline_.push_back(Span{static_cast<int>(oldSide), static_cast<int>(side - oldSide), 0});
     // The texture is made again at the new size on its next upload.
     dirtyTop_ = 0;
     dirtyBottom_ = atlasSize_;
+}
+
+bool Font::FindPlace(int width, int height, int& x, int& y) const {
+    int bestY = atlasSize_ + 1, bestX = 0;
+    for (std::size_t i = 0; i < skyline_.size(); ++i) {
+        const int left = skyline_[i].x;
+        if (left + width > atlasSize_) break;
+        // The glyph rests on the lowest-reaching span under its width.
+        int top = 0;
+        for (std::size_t j = i; j < skyline_.size() && skyline_[j].x < left + width; ++j) top = std::max(top, skyline_[j].bottom);
+        if (top + height <= atlasSize_ && top < bestY) {
+            bestY = top;
+            bestX = left;
+        }
+    }
+    if (bestY > atlasSize_) return false;
+    x = bestX;
+    y = bestY;
+    return true;
+}
+
+void Font::Occupy(int x, int width, int bottom) {
+    // The spans under [x, x + width) give way to one new span (x starts a span: FindPlace
+    // places only there); a span cut by its right edge keeps its rest.
+    const int right = x + width;
+    std::vector<Span> next;
+    next.reserve(skyline_.size() + 2);
+    auto add = [&](Span s) {
+        if (!next.empty() && next.back().bottom == s.bottom) next.back().width += s.width;
+        else next.push_back(s);
+    };
+    for (const Span& s : skyline_) {
+        const int end = s.x + s.width;
+        if (end <= x || s.x >= right) {
+            add(s);
+            continue;
+        }
+        if (s.x < x) add(Span{s.x, x - s.x, s.bottom});
+        if (s.x <= x) add(Span{x, width, bottom});
+        if (end > right) add(Span{right, end - right, s.bottom});
+    }
+    skyline_ = std::move(next);
 }
 
 std::uint32_t NextCodepoint(const std::string& text, std::size_t& at) {

@@ -1,8 +1,10 @@
 #pragma once
 // One TrueType face rasterised on demand, glyph by glyph and size by size, into a single
 // channel atlas. Glyphs are kept at whole pixel sizes and placed on whole pixels, which keeps
-// small text crisp. The atlas starts small and doubles its sides when a glyph does not fit,
-// glyphs keeping their pixel places, up to a largest size. It lives in memory and goes to its
+// small text crisp. Glyphs are packed against a skyline (each goes where its bottom lies
+// highest), which keeps the mix of small labels and large animated numbers tight. The atlas
+// starts small and doubles its sides when a glyph does not fit, glyphs keeping their pixel
+// places, up to a largest size. It lives in memory and goes to its
 // texture when the texture is asked for, so laying text out needs no GL.
 #include <cstdint>
 #include <map>
@@ -61,7 +63,15 @@ private:
     int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows changed since the last upload
     GLuint texture_ = 0;
     int textureSize_ = 0;  // the texture's side, behind atlasSize_ until the next upload
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    // The skyline: spans of columns, left to right over the whole width, each with the first
+    // row below everything packed over it.
+    struct Span {
+        int x = 0, width = 0, bottom = 0;
+    };
+    std::vector<Span> skyline_;
+    // Where a glyph of this size (padding included) fits lowest; false when it does not.
+    bool FindPlace(int width, int height, int& x, int& y) const;
+    void Occupy(int x, int width, int bottom);
     bool full_ = false;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };

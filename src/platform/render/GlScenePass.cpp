@@ -177,7 +177,8 @@ void main() {
 #else
     float sun = diffuse;
 #endif
-#if defined(GLOSS) && defined(FLAT)
+#if defined(FLAT)
+    // A face without gloss has no highlight (zero): one program serves both.
     vec3 color = albedo.rgb * (ambient + uSunColor * sun) + uSunColor * vHighlight * sun + glow;
 #elif defined(GLOSS)
     vec3 toEye = uOrtho > 0.5 ? -uForward : normalize(uEye - vWorld);
@@ -430,9 +431,10 @@ void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) 
                 if (m.glossiness > 0.0f) features |= kGloss;
             }
             // The highlight of a flat face is one colour only where the view has no perspective;
-            // a two-sided face's light depends on the side seen.
-            if (gpu->flat && !texture && !item.twoSided && (!(features & kGloss) || camera_.ortho > 0.5f))
-                features |= kFlat;
+            // a two-sided face's light depends on the side seen. Its light comes with or
+            // without gloss from one program, and an unlit face has no light to work out.
+            if (gpu->flat && !texture && !item.twoSided && !item.unlit && (!(features & kGloss) || camera_.ortho > 0.5f))
+                features = (features & ~kGloss) | kFlat;
             if (!variants) features = (camera_.shadows ? kShadows : 0u) | kGloss | kTextured | (item.unlit ? kUnlit : 0u);
             Program* lit = UseLit(features);
             if (!lit) continue;
@@ -615,8 +617,10 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& li
         const int largest = std::max(shadowMapSize, std::max(size.x, size.y));
         shadowTextureSize_ = glm::max(shadowTextureSize_, glm::min(glm::ivec2(RoundUp(size.x, 256), RoundUp(size.y, 256)), glm::ivec2(largest)));
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowTextureSize_.x, shadowTextureSize_.y, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // Sixteen bits hold the depths of a map fitted this tightly round what the camera sees,
+        // in half the memory of twenty-four (which a software renderer keeps in 32).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowTextureSize_.x, shadowTextureSize_.y, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -263,6 +263,40 @@ TEST_F(TextLayoutTest, AFullAtlasRefusesGlyphsUntilTheNextFrame) {
     EXPECT_EQ(g->y, 0);
 }
 
+// Glyphs of mixed sizes, as animated numbers among small labels make them: none overlaps
+// another or the atlas's edge, and small glyphs fill the room beside tall ones rather than
+// making the atlas grow.
+TEST_F(TextLayoutTest, GlyphsOfMixedSizesPackTightlyWithoutOverlapping) {
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    long area = 0;
+    auto take = [&](std::uint32_t c, int px) {
+        const Font::Glyph* g = font.GetGlyph(c, px);
+        ASSERT_NE(g, nullptr) << c << " at " << px;
+        if (g->width == 0) return;
+        const Box b{g->x, g->y, g->x + g->width, g->y + g->height};
+        ASSERT_GE(b.x0, 0);
+        ASSERT_GE(b.y0, 0);
+        ASSERT_LE(b.x1, font.atlasSize());
+        ASSERT_LE(b.y1, font.atlasSize());
+        for (const Box& o : boxes)
+            ASSERT_TRUE(b.x1 <= o.x0 || o.x1 <= b.x0 || b.y1 <= o.y0 || o.y1 <= b.y0)
+                << c << " at " << px << " overlaps a glyph at " << o.x0 << "," << o.y0;
+        boxes.push_back(b);
+        area += static_cast<long>(g->width + 1) * (g->height + 1);
+    };
+    // A number growing from small to large, its dots and dashes as they come: low glyphs
+    // between tall ones.
+    for (int px = 20; px <= 90; ++px)
+        for (const std::uint32_t c : {'1', '.', '-', '_'}) take(c, px);
+    // Tight: the atlas is no bigger than the smallest side that holds the glyphs at 60 %.
+    int needed = Font::kFirstAtlasSize;
+    while (static_cast<double>(needed) * needed * 0.6 < static_cast<double>(area)) needed *= 2;
+    EXPECT_LE(font.atlasSize(), needed) << "glyph area " << area;
+}
+
 TEST(Utf8Test, DecodesAndReplacesBrokenSequences) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC, 0x1F642}));
     EXPECT_EQ(DecodeUtf8("\xC3"), (std::vector<std::uint32_t>{0xFFFD}));
