@@ -147,15 +147,13 @@ void BlockComponent::OnCollapseFinished() {
 
 void BlockComponent::MakeStepEffect() {
     if (path_links::EffectsOn() && effect_step) {
-        App& app = App::Current();
+        // Every step lands one: the effects come from a pool and go back once they have faded.
+        ObjectPool& pool = Pool();
+        if (!pool.HasPool(effect_step.Get())) pool.CreatePool(effect_step.Get(), 0);
         const GameObject* where = effectTransform ? effectTransform.Get() : &gameObject();
-        app.BeginConstruction();
-        GameObject* effect = app.Instantiate(*effect_step);
-        effect->transform.SetPosition(where->transform.position());
-        effect->transform.SetRotation(kIdentity);
-        app.EndConstruction();
+        GameObject* effect = pool.Spawn(effect_step.Get(), nullptr, where->transform.position(), kIdentity);
         const ParticleSystem* particles = effect_step->GetComponentInChildren<ParticleSystem>(true);
-        app.Destroy(effect, particles ? particles->startLifetime : 1.0f);
+        pool.Recycle(effect, particles ? particles->startLifetime : 1.0f);
     }
     if (!stepSfxName.empty()) path_links::PlaySound(stepSfxName, 1.0f, 1.0f);
 }

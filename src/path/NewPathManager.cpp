@@ -63,15 +63,35 @@ void AddToRegistry(std::vector<Ref<T>>& list, CellMap<T>& dictionary, T* object,
     if (FindInList(list, object) != list.end()) Log(m.alreadyInList);
     else list.emplace_back(object);
     const Node key = KeyOf(*object);
-    auto& column = dictionary[key.x];
-    if (column.count(key.y)) Log(m.alreadyInDictionary);
-    else column.emplace(key.y, Ref<T>(object));
+    auto column = dictionary.columns.find(key.x);
+    if (column == dictionary.columns.end()) {
+        if (dictionary.spareColumns.empty()) {
+            column = dictionary.columns.try_emplace(key.x).first;
+        } else {
+            auto node = std::move(dictionary.spareColumns.back());
+            dictionary.spareColumns.pop_back();
+            node.key() = key.x;
+            column = dictionary.columns.insert(std::move(node)).position;
+        }
+    }
+    auto& cells = column->second;
+    if (cells.count(key.y)) {
+        Log(m.alreadyInDictionary);
+    } else if (dictionary.spareCells.empty()) {
+        cells.emplace(key.y, Ref<T>(object));
+    } else {
+        auto node = std::move(dictionary.spareCells.back());
+        dictionary.spareCells.pop_back();
+        node.key() = key.y;
+        node.mapped() = object;
+        cells.insert(std::move(node));
+    }
 }
 
 template <class T>
 T* GetFromRegistry(const CellMap<T>& dictionary, Node key) {
-    const auto column = dictionary.find(key.x);
-    if (column == dictionary.end()) return nullptr;
+    const auto column = dictionary.columns.find(key.x);
+    if (column == dictionary.columns.end()) return nullptr;
     const auto cell = column->second.find(key.y);
     return cell == column->second.end() ? nullptr : cell->second.Get();
 }
@@ -82,10 +102,14 @@ bool RemoveFromRegistry(std::vector<Ref<T>>& list, CellMap<T>& dictionary, T* ob
     const Node key = KeyOf(*object);
     if (auto it = FindInList(list, object); it != list.end()) list.erase(it);
     else Log(std::string(m.notInList) + key.ToString());
-    // Whatever stands in the map for that cell goes; an emptied column stays.
-    if (auto column = dictionary.find(key.x); column != dictionary.end()) {
+    // Whatever stands in the map for that cell goes; its node (and an emptied column's) waits
+    // for the next one.
+    if (auto column = dictionary.columns.find(key.x); column != dictionary.columns.end()) {
         if (auto cell = column->second.find(key.y); cell != column->second.end()) {
-            column->second.erase(cell);
+            auto node = column->second.extract(cell);
+            node.mapped().Reset();
+            dictionary.spareCells.push_back(std::move(node));
+            if (column->second.empty()) dictionary.spareColumns.push_back(dictionary.columns.extract(column));
             return true;
         }
     }

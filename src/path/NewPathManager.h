@@ -35,8 +35,25 @@
 
 namespace tw {
 
+// Components by cell: a column per x, a cell per y. The nodes of emptied cells and columns
+// are kept for the next ones, so a path that moves on all run lays and clears its registries
+// without heap calls.
 template <class T>
-using CellMap = std::map<std::int32_t, std::map<std::int32_t, Ref<T>>>;
+struct CellMap {
+    using Column = std::map<std::int32_t, Ref<T>>;
+    using Columns = std::map<std::int32_t, Column>;
+    Columns columns;
+    std::vector<typename Column::node_type> spareCells;
+    std::vector<typename Columns::node_type> spareColumns;
+    CellMap() = default;
+    // A copy takes the cells; the spare nodes are this map's own.
+    CellMap(const CellMap& other) : columns(other.columns) {}
+    CellMap& operator=(const CellMap& other) {
+        columns = other.columns;
+        return *this;
+    }
+    void clear() { columns.clear(); }
+};
 
 class NewPathManager final : public ComponentT<NewPathManager> {
 public:

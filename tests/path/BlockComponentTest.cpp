@@ -5,6 +5,7 @@
 #include "data/GameManager.h"
 #include "path/PathFixture.h"
 #include "platform/graphics/ParticleSystem.h"
+#include "platform/pool/ObjectPool.h"
 #include "platform/scene/Math.h"
 
 namespace tw::test {
@@ -281,9 +282,25 @@ TEST_F(BlockTest, StepEffectAppearsAtItsPointAndGoesAfterItsLifetime) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(made->transform.position(), Node(2, 3).WorldCenter(), 1e-5f)));
     const Ref<GameObject> watch(made);
     StepSeconds(app, 0.4);
-    EXPECT_TRUE(watch);
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(watch->activeInHierarchy());
     StepSeconds(app, 0.2);
-    EXPECT_FALSE(watch);
+    // Gone from the scene: parked, asleep, in the pool.
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(watch->activeInHierarchy());
+    EXPECT_EQ(Pool().CountPooled(effect), 1u);
+    EXPECT_EQ(Pool().CountSpawned(effect), 0u);
+
+    // The next step's effect is the same object again, at the new block, playing anew.
+    BlockComponent* next = Spawn(At({4, 3}));
+    next->effect_step = effect;
+    const std::size_t parkedCount = app.AllObjects().size();
+    next->MakeStepEffect();
+    EXPECT_EQ(app.AllObjects().size(), parkedCount);
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(watch->activeInHierarchy());
+    EXPECT_TRUE(watch->GetComponent<ParticleSystem>()->IsPlaying());
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(watch->transform.position(), Node(4, 3).WorldCenter(), 1e-5f)));
 }
 
 TEST_F(BlockTest, StepEffectIsSkippedWithEffectsOff) {

@@ -106,5 +106,29 @@ TYPED_TEST(RegistryTest, DuplicatesAreLoggedAndTheFirstKeepsTheCell) {
               std::vector<std::string>{"there is no " + noun + " in dictionary, fix logic: (4,4)"});
 }
 
+// A run adds cells ahead and clears them behind, turning now and then: the cells and
+// columns cleared earlier are filled again elsewhere, and every lookup stays right.
+TYPED_TEST(RegistryTest, CellsClearedBehindServeTheCellsAhead) {
+    NewPathManager& p = *this->path;
+    std::vector<Node> cells;
+    for (int i = 0; i < 40; ++i) cells.push_back(i % 10 < 5 ? Node(i, i / 10) : Node(i / 2, -i));
+    std::vector<typename TestFixture::T*> standing;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        auto* t = this->Make(cells[i]);
+        TypeParam::Add(p, t);
+        standing.push_back(t);
+        if (standing.size() > 3) {  // the oldest falls
+            EXPECT_TRUE(TypeParam::Remove(p, standing.front()));
+            standing.erase(standing.begin());
+        }
+        for (std::size_t j = 0; j <= i; ++j) {
+            const bool stands = j + standing.size() > i;
+            EXPECT_EQ(TypeParam::Get(p, cells[j]), stands ? standing[j + standing.size() - 1 - i] : nullptr)
+                << "step " << i << ", cell " << cells[j].ToString();
+        }
+    }
+    EXPECT_TRUE(this->app.log().TakeNew().empty());
+}
+
 }  // namespace
 }  // namespace tw::test

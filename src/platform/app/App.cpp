@@ -204,6 +204,11 @@ void App::Destroy(GameObject* object, float delay) {
     }
 }
 
+void App::Later(GameObject* object, float delay, void (*action)(GameObject&)) {
+    if (!object || !object->IsAlive() || !action) return;
+    delayedDestroy_.push_back({Ref<GameObject>(object), clock_.time + std::max(0.0f, delay), action});
+}
+
 void App::DestroyImmediate(GameObject* object) {
     if (!object || !object->IsAlive()) return;
     DestroyTree(*object);
@@ -535,20 +540,28 @@ void App::FinishFrame() {
     scheduler_.ResumeEndOfFrame(clock_);
     inEndOfFrame_ = false;
 
-    std::vector<Ref<GameObject>> due;
+    // Taken out first: what they do may ask for more destruction, which waits a frame.
+    dueScratch_.clear();
     std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) {
         if (!d.object) return true;
         if (clock_.time + 1e-6 >= d.due) {
-            due.push_back(d.object);
+            dueScratch_.push_back(d);
             return true;
         }
         return false;
     });
-    std::vector<Ref<GameObject>> now = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    now.insert(now.end(), due.begin(), due.end());
-    for (auto& ref : now)
+    destroyScratch_.clear();
+    destroyScratch_.swap(pendingDestroy_);
+    for (auto& ref : destroyScratch_)
         if (ref) DestroyImmediate(ref.Get());
+    destroyScratch_.clear();
+    for (const DelayedDestroy& d : dueScratch_) {
+        GameObject* object = d.object.Get();
+        if (!object) continue;
+        if (d.action) d.action(*object);
+        else DestroyImmediate(object);
+    }
+    dueScratch_.clear();
 
     if (pendingScene_) {
         const std::string name = *pendingScene_;

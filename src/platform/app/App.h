@@ -145,6 +145,9 @@ public:
     GameObject* CreateTemplate(std::string name);
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     void Destroy(GameObject* object, float delay = 0.0f);
+    // Runs `action` on the object at the end of the first frame `delay` seconds on, with the
+    // delayed destructions (the pool hands an effect back this way); skipped if it goes first.
+    void Later(GameObject* object, float delay, void (*action)(GameObject&));
     void DestroyImmediate(GameObject* object);
     void DontDestroyOnLoad(GameObject* object);
     GameObject* FindWithTag(std::string_view tag) const;
@@ -292,8 +295,12 @@ private:
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due;
+        void (*action)(GameObject&) = nullptr;  // null: destroy it
     };
     std::vector<DelayedDestroy> delayedDestroy_;
+    // FinishFrame's buffers, kept so that a frame that destroys something allocates nothing.
+    std::vector<DelayedDestroy> dueScratch_;
+    std::vector<Ref<GameObject>> destroyScratch_;
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
     std::vector<std::function<void()>> fixedStepHooks_;
     struct FoundOne {

@@ -20,6 +20,7 @@ void ObjectPool::Forget() {
     hadRoot_ = false;
     lists_.clear();
     spawned_.clear();
+    spareNodes_.clear();
     purgeAt_ = kFirstPurge;
 }
 
@@ -60,12 +61,31 @@ const ObjectPool::SpawnedEntry* ObjectPool::FindSpawned(const GameObject* instan
     return &it->second;
 }
 
+void ObjectPool::Track(GameObject& instance, std::size_t list) {
+    SpawnedEntry entry{Ref<GameObject>(&instance), list};
+    if (const auto it = spawned_.find(&instance); it != spawned_.end()) {
+        it->second = std::move(entry);
+        return;
+    }
+    if (spareNodes_.empty()) {
+        spawned_.emplace(&instance, std::move(entry));
+        return;
+    }
+    auto node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = &instance;
+    node.mapped() = std::move(entry);
+    spawned_.insert(std::move(node));
+}
+
 void ObjectPool::Untrack(const GameObject& instance) {
     const auto it = spawned_.find(&instance);
     if (it == spawned_.end()) return;
     std::vector<Ref<GameObject>>& list = lists_[it->second.list].spawned;
     std::erase_if(list, [&](const Ref<GameObject>& r) { return !r || r.Get() == &instance; });
-    spawned_.erase(it);
+    auto node = spawned_.extract(it);
+    node.mapped().instance.Reset();
+    spareNodes_.push_back(std::move(node));
 }
 
 void ObjectPool::PurgeDeadSpawned() {
@@ -129,7 +149,7 @@ void ObjectPool::CreatePool(const GameObject* templ, int size) {
     }
     PoolList* list = &ListFor(*templ);
     list->pooled = true;
-    std::erase_if(list->idle, [this](const Ref<GameObject>& r) { return !r || r->parent() != root_.Get(); });
+    list->idle.EraseIf([this](const Ref<GameObject>& r) { return !r || r->parent() != root_.Get(); });
     while (list->idle.size() < static_cast<std::size_t>(std::max(0, size))) {
         GameObject* instance = NewIdleInstance(*templ);
         list = FindList(templ);  // instantiating never adds lists, but stay safe against it
@@ -149,7 +169,7 @@ GameObject* ObjectPool::Spawn(const GameObject* templ, GameObject* parent, const
     if (!instance) instance = NewIdleInstance(*templ);
     const std::size_t index = static_cast<std::size_t>(list - lists_.data());
     lists_[index].spawned.emplace_back(instance);
-    spawned_[instance] = SpawnedEntry{Ref<GameObject>(instance), index};
+    Track(*instance, index);
     // Tracked before it wakes, so its Awake or OnEnable may already recycle it.
     const Ref<GameObject> alive(instance);
     Place(*instance, parent, position, rotation);
@@ -181,6 +201,14 @@ void ObjectPool::Recycle(GameObject* instance) {
     Park(*instance);
 }
 
+void ObjectPool::Recycle(GameObject* instance, float delay) {
+    if (delay <= 0.0f) {
+        Recycle(instance);
+        return;
+    }
+    App::Current().Later(instance, delay, [](GameObject& due) { Pool().Recycle(&due); });
+}
+
 void ObjectPool::RecycleAll(const GameObject* templ) {
     PoolList* list = FindList(templ);
     if (!list) return;
@@ -201,10 +229,11 @@ void ObjectPool::RecycleAll() {
 void ObjectPool::DestroyPooled(const GameObject* templ) {
     PoolList* list = FindList(templ);
     if (!list) return;
-    const std::deque<Ref<GameObject>> idle = std::move(list->idle);
+    std::vector<GameObject*> idle;
+    for (const Ref<GameObject>& r : list->idle)
+        if (r) idle.push_back(r.Get());
     list->idle.clear();
-    for (const Ref<GameObject>& r : idle)
-        if (r) App::Current().Destroy(r.Get());
+    for (GameObject* o : idle) App::Current().Destroy(o);
 }
 
 void ObjectPool::DestroyAll(const GameObject* templ) {

@@ -6,6 +6,7 @@
 //     GameObject* block = Pool().Spawn(blockTemplate, pathRoot, position, rotation);
 //     ...
 //     Pool().Recycle(block);   // back to the pool: deactivated, parked under the pool's object
+//     Pool().Recycle(dust, 1.5f);  // the same at the end of the frame 1.5 s on (an effect's life)
 //
 // The pool is an engine service reached through Pool(), not a scene component. Its idle
 // instances are parked, inactive, under an inactive object named "ObjectPool" in the active
@@ -22,8 +23,9 @@
 //   an instance (or of anything the pool did not spawn) destroys it.
 // - Instances destroyed by other code are skipped and forgotten.
 // - Destruction goes through App::Destroy, so it takes effect at the end of the frame.
+// - Once the pools and the tables of spawned instances have grown to what a run needs,
+//   spawning and recycling make no heap calls (no per-frame allocations in a steady run).
 #include <cstddef>
-#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <unordered_map>
@@ -66,6 +68,8 @@ public:
     // Parks a spawned instance in its template's pool; destroys an instance the pool did not
     // spawn or whose template has no pool. Null, destroyed and already idle instances are ignored.
     void Recycle(GameObject* instance);
+    // Recycles it `delay` seconds on (at once when not above 0), unless it has gone by then.
+    void Recycle(GameObject* instance, float delay);
     template <class T>
     void Recycle(T* componentOfInstance) {
         if (componentOfInstance) Recycle(&componentOfInstance->gameObject());
@@ -93,10 +97,45 @@ public:
 private:
     // Everything known about one template: its idle instances (when it has a pool) and the
     // instances spawned from it, both in order so that runs repeat exactly.
+    // Idle instances, oldest recycled first: a vector read from `head_`, so that taking and
+    // giving back instances all run long reuses one block of storage.
+    class IdleQueue {
+    public:
+        bool empty() const { return head_ == items_.size(); }
+        std::size_t size() const { return items_.size() - head_; }
+        const Ref<GameObject>& front() const { return items_[head_]; }
+        void pop_front() {
+            items_[head_++].Reset();
+            if (empty()) clear();
+        }
+        void emplace_back(GameObject* instance) {
+            if (head_ > 0 && items_.size() == items_.capacity()) Compact();
+            items_.emplace_back(instance);
+        }
+        void clear() {
+            items_.clear();
+            head_ = 0;
+        }
+        template <class Pred>
+        void EraseIf(Pred pred) {
+            Compact();
+            std::erase_if(items_, pred);
+        }
+        auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        auto end() const { return items_.end(); }
+
+    private:
+        void Compact() {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        std::vector<Ref<GameObject>> items_;
+        std::size_t head_ = 0;
+    };
     struct PoolList {
         Ref<GameObject> templ;
-        bool pooled = false;               // CreatePool was called; otherwise Spawn only instantiates
-        std::deque<Ref<GameObject>> idle;  // oldest recycled first
+        bool pooled = false;  // CreatePool was called; otherwise Spawn only instantiates
+        IdleQueue idle;
         std::vector<Ref<GameObject>> spawned;
     };
     struct SpawnedEntry {
@@ -116,6 +155,7 @@ private:
     GameObject* TakeIdle(PoolList& list);
     void Place(GameObject& instance, GameObject* parent, const glm::vec3& position, const glm::quat& rotation);
     void Park(GameObject& instance);
+    void Track(GameObject& instance, std::size_t list);
     void Untrack(const GameObject& instance);
     // Drops entries of spawned instances that other code destroyed, now and then.
     void PurgeDeadSpawned();
@@ -127,6 +167,8 @@ private:
     bool hadRoot_ = false;
     std::vector<PoolList> lists_;
     std::unordered_map<const GameObject*, SpawnedEntry> spawned_;
+    // Nodes of spawned_ whose instance went back, for the next spawn to fill in.
+    std::vector<std::unordered_map<const GameObject*, SpawnedEntry>::node_type> spareNodes_;
     std::size_t purgeAt_ = kFirstPurge;
 };
 

@@ -91,8 +91,8 @@ OffscreenHost::~OffscreenHost() {
 }
 
 void OffscreenHost::Present() {
-    const UiDrawList ui = CollectUiDrawList(glm::vec2(screen_));
-    renderer_->RenderFrame(*app_, screen_, ui);
+    CollectUiDrawList(glm::vec2(screen_), ui_);
+    renderer_->RenderFrame(*app_, screen_, ui_);
 }
 
 bool OffscreenHost::SaveScreenshot(const std::string& pngPath) {

@@ -8,6 +8,7 @@
 
 #include "platform/app/Host.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/ui/UiDraw.h"
 
 namespace tw {
 
@@ -35,6 +36,7 @@ private:
     glm::ivec2 screen_{790, 1136};
     std::unique_ptr<Context> context_;
     std::unique_ptr<GlRenderer> renderer_;
+    UiDrawList ui_;  // refilled each frame, its storage kept
 };
 
 }  // namespace tw

@@ -103,11 +103,9 @@ GroupState ApplyGroup(GroupState parent, const GameObject& object) {
 }
 
 GroupState GroupStateOf(const GameObject& object) {
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
-    GroupState state;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) state = ApplyGroup(state, **it);
-    return state;
+    // From the root down, on the call stack: buttons ask this every frame.
+    const GameObject* parent = object.parent();
+    return ApplyGroup(parent ? GroupStateOf(*parent) : GroupState{}, object);
 }
 
 }  // namespace tw

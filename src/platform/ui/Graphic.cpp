@@ -32,23 +32,35 @@ const std::vector<std::string_view>& HorizontalWrapModeNames() {
 void Text::ParseRuns(std::vector<TextRun>& runs) const {
     const float base = static_cast<float>(fontSize);
     const Color opaque{color.r, color.g, color.b, 1.0f};
-    runs.clear();
     if (supportRichText) {
-        runs = ParseRichText(text, base, opaque);
-    } else if (!text.empty()) {
-        // Plain text still breaks into lines.
+        ParseRichText(text, base, opaque, runs);
+        return;
+    }
+    // Plain text still breaks into lines; the runs already there are written over.
+    std::size_t count = 0;
+    if (!text.empty()) {
         int line = 0;
         std::string_view rest = text;
         while (true) {
             const std::size_t br = rest.find('\n');
             std::string_view part = rest.substr(0, br);
             if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
-            runs.push_back({std::string(part), base, opaque, line});
+            if (count < runs.size()) {
+                TextRun& run = runs[count];
+                run.text.assign(part);
+                run.size = base;
+                run.color = opaque;
+                run.line = line;
+            } else {
+                runs.push_back({std::string(part), base, opaque, line});
+            }
+            ++count;
             if (br == std::string_view::npos) break;
             rest.remove_prefix(br + 1);
             ++line;
         }
     }
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(count), runs.end());
 }
 
 std::vector<TextRun> Text::Runs(float scale, float alpha) const { return SharedRunsAt(scale, alpha).list(); }

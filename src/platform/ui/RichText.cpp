@@ -106,8 +106,8 @@ std::optional<Token> ReadTag(std::string_view text) {
     return std::nullopt;
 }
 
-std::vector<Token> Tokenize(std::string_view text) {
-    std::vector<Token> tokens;
+void Tokenize(std::string_view text, std::vector<Token>& tokens) {
+    tokens.clear();
     auto addText = [&tokens](std::string_view piece) {
         if (!tokens.empty() && tokens.back().type == Token::text &&
             tokens.back().source.data() + tokens.back().source.size() == piece.data()) {
@@ -142,14 +142,13 @@ std::vector<Token> Tokenize(std::string_view text) {
         addText(text.substr(i, stop - i));
         i = stop;
     }
-    return tokens;
 }
 
 // Pairs each closing tag with the innermost open tag of its kind. Tags opened inside that
 // pair and still open then stay unmatched, like tags never closed and closing tags with
 // nothing to close; unmatched tags are shown as text.
-void MatchTags(std::vector<Token>& tokens) {
-    std::vector<std::size_t> open;
+void MatchTags(std::vector<Token>& tokens, std::vector<std::size_t>& open) {
+    open.clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         Token& token = tokens[i];
         if (token.type == Token::open) {
@@ -174,15 +173,28 @@ struct Style {
     Color color;
 };
 
+// Writes over the runs already in the list (their strings keep their storage), so a label
+// whose text changes every frame parses without heap calls once it has been this long.
 class RunBuilder {
 public:
+    explicit RunBuilder(std::vector<TextRun>& runs) : runs_(runs) {}
+
     void Add(std::string_view text, const Style& style) {
-        if (!text.empty() && lineHasRun_ && Same(runs_.back(), style)) {
-            runs_.back().text += text;
+        if (!text.empty() && lineHasRun_ && Same(runs_[count_ - 1], style)) {
+            runs_[count_ - 1].text += text;
             return;
         }
         if (text.empty() && lineHasRun_) return;
-        runs_.push_back(TextRun{std::string(text), style.size, style.color, line_});
+        if (count_ < runs_.size()) {
+            TextRun& run = runs_[count_];
+            run.text.assign(text);
+            run.size = style.size;
+            run.color = style.color;
+            run.line = line_;
+        } else {
+            runs_.push_back(TextRun{std::string(text), style.size, style.color, line_});
+        }
+        ++count_;
         lineHasRun_ = true;
     }
 
@@ -192,9 +204,9 @@ public:
         lineHasRun_ = false;
     }
 
-    std::vector<TextRun> Finish(const Style& style) {
+    void Finish(const Style& style) {
         if (line_ > 0) Add({}, style);
-        return std::move(runs_);
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(count_), runs_.end());
     }
 
 private:
@@ -202,7 +214,8 @@ private:
         return run.line == line_ && run.size == style.size && run.color == style.color;
     }
 
-    std::vector<TextRun> runs_;
+    std::vector<TextRun>& runs_;
+    std::size_t count_ = 0;
     int line_ = 0;
     bool lineHasRun_ = false;
 };
@@ -232,10 +245,20 @@ bool ParseRichTextColor(std::string_view value, Color& out) {
 }
 
 std::vector<TextRun> ParseRichText(std::string_view text, float baseSize, Color baseColor) {
-    std::vector<Token> tokens = Tokenize(text);
-    MatchTags(tokens);
-    std::vector<Style> styles{{baseSize, baseColor}};
-    RunBuilder runs;
+    std::vector<TextRun> runs;
+    ParseRichText(text, baseSize, baseColor, runs);
+    return runs;
+}
+
+void ParseRichText(std::string_view text, float baseSize, Color baseColor, std::vector<TextRun>& into) {
+    // The parse's own lists, kept from one label to the next.
+    thread_local std::vector<Token> tokens;
+    thread_local std::vector<std::size_t> open;
+    thread_local std::vector<Style> styles;
+    Tokenize(text, tokens);
+    MatchTags(tokens, open);
+    styles.assign(1, Style{baseSize, baseColor});
+    RunBuilder runs(into);
     for (const Token& token : tokens) {
         const bool honoured = (token.type == Token::open || token.type == Token::close) && token.matched;
         if (token.type == Token::lineBreak) {
@@ -251,7 +274,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, float baseSize, Color 
             styles.pop_back();
         }
     }
-    return runs.Finish(styles.back());
+    runs.Finish(styles.back());
 }
 
 std::string StripRichText(std::string_view text) {

@@ -30,6 +30,8 @@ struct TextRun {
 // in the style current at that point, so the drawer knows its height. Empty text gives no
 // runs. "\r\n" counts as one line break.
 std::vector<TextRun> ParseRichText(std::string_view text, float baseSize, Color baseColor);
+// The same into `runs`, writing over what it holds (a label re-parsed keeps its storage).
+void ParseRichText(std::string_view text, float baseSize, Color baseColor, std::vector<TextRun>& runs);
 
 // The text without its markup, with the line breaks kept.
 std::string StripRichText(std::string_view text);

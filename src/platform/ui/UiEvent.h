@@ -2,6 +2,7 @@
 // The actions a widget runs when something happens to it: a click, a press, a new value.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,21 +20,29 @@ public:
     UiEvent& operator=(const UiEvent&) { return *this; }
 
     void AddListener(Listener listener) {
-        if (listener) listeners_.push_back(std::move(listener));
+        if (!listener) return;
+        auto grown = std::make_shared<std::vector<Listener>>(*listeners_);
+        grown->push_back(std::move(listener));
+        listeners_ = std::move(grown);
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t listenerCount() const { return listeners_.size(); }
-    const std::vector<Listener>& listeners() const { return listeners_; }
+    void RemoveAllListeners() { listeners_ = Empty(); }
+    std::size_t listenerCount() const { return listeners_->size(); }
+    const std::vector<Listener>& listeners() const { return *listeners_; }
 
     // Runs every listener in the order added. A listener may add or remove listeners; the
-    // change counts from the next Invoke.
+    // change counts from the next Invoke. The list is shared, never changed in place (a change
+    // makes a new one), so a press holds on to it without copying a thing.
     void Invoke(Args... args) const {
-        const std::vector<Listener> snapshot = listeners_;
-        for (const Listener& l : snapshot) l(args...);
+        const std::shared_ptr<const std::vector<Listener>> snapshot = listeners_;
+        for (const Listener& l : *snapshot) l(args...);
     }
 
 private:
-    std::vector<Listener> listeners_;
+    static std::shared_ptr<const std::vector<Listener>> Empty() {
+        static const auto empty = std::make_shared<const std::vector<Listener>>();
+        return empty;
+    }
+    std::shared_ptr<const std::vector<Listener>> listeners_ = Empty();
 };
 
 }  // namespace tw

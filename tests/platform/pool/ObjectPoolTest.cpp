@@ -131,6 +131,58 @@ TEST_F(ObjectPoolTest, IdleInstancesAreReusedOldestFirstAndThenNewOnesAreMade) {
     EXPECT_EQ(pool.CountSpawned(coin), 3u);
 }
 
+// A run takes and gives back the same few instances thousands of times: the order stays
+// oldest-recycled-first however long it goes, and nothing new is made.
+TEST_F(ObjectPoolTest, AlongCycleKeepsTheOrderAndTheInstances) {
+    pool.CreatePool(coin, 6);
+    std::vector<GameObject*> parked = pool.GetPooled(coin);  // the queue as it should be
+    std::vector<GameObject*> out;
+    for (int round = 0; round < 300; ++round) {
+        // Take one or two, give back as many: the queue never empties and its front moves on.
+        const int n = 1 + round % 2;
+        for (int k = 0; k < n; ++k) {
+            GameObject* taken = pool.Spawn(coin, world);
+            ASSERT_EQ(taken, parked.front()) << "round " << round;
+            parked.erase(parked.begin());
+            out.push_back(taken);
+        }
+        for (int k = 0; k < n; ++k) {
+            GameObject* back = out[static_cast<std::size_t>(round * 7 + k) % out.size()];
+            std::erase(out, back);
+            pool.Recycle(back);
+            parked.push_back(back);
+        }
+    }
+    EXPECT_EQ(pool.GetPooled(coin), parked);
+    EXPECT_EQ(pool.CountSpawned(coin), 0u);
+}
+
+TEST_F(ObjectPoolTest, ADelayedRecycleParksTheInstanceOnceItsTimeIsUp) {
+    pool.CreatePool(coin, 0);
+    GameObject* a = pool.Spawn(coin, world);
+    GameObject* b = pool.Spawn(coin, world);
+    const Ref<GameObject> ra(a), rb(b);
+    pool.Recycle(a, 0.5f);
+    pool.Recycle(b, 0.5f);
+    App::Current().Destroy(b);  // gone before its time: nothing left to recycle
+    test::StepSeconds(app, 0.4);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(pool.CountPooled(coin), 0u);
+    test::StepSeconds(app, 0.2);
+    ASSERT_TRUE(ra);
+    EXPECT_FALSE(rb);
+    EXPECT_FALSE(a->activeInHierarchy());
+    EXPECT_EQ(pool.GetPooled(coin), std::vector<GameObject*>{a});
+    EXPECT_EQ(pool.Spawn(coin, world), a);
+}
+
+TEST_F(ObjectPoolTest, ADelayOfNothingRecyclesAtOnce) {
+    pool.CreatePool(coin, 0);
+    GameObject* a = pool.Spawn(coin, world);
+    pool.Recycle(a, 0.0f);
+    EXPECT_EQ(pool.CountPooled(coin), 1u);
+}
+
 TEST_F(ObjectPoolTest, TemplatesWithoutAPoolAreInstantiatedAndDestroyedOnRecycle) {
     GameObject* g1 = pool.Spawn(gem, world);
     GameObject* g2 = pool.Spawn(gem, world);

@@ -162,5 +162,19 @@ TEST(StripRichTextTest, RemovesHonouredTagsOnly) {
     for (const Case& c : cases) EXPECT_EQ(StripRichText(c.text), c.plain) << c.text;
 }
 
+// A label parsed again writes over its old runs: whatever it held before, the list ends as a
+// fresh parse of the new text (no run of the old text left over, none missing).
+TEST(RichTextTest, ParsingIntoAUsedListGivesWhatAFreshParseGives) {
+    const char* texts[] = {"12", "<color=red>a</color>b\n<size=20>c</size>", "", "one\ntwo\nthree",
+                           "<b>x", "13", "line\n\nafter a gap"};
+    std::vector<TextRun> reused;
+    for (const char* before : texts)
+        for (const char* after : texts) {
+            ParseRichText(before, 10.0f, Color::White(), reused);
+            ParseRichText(after, 10.0f, Color::White(), reused);
+            EXPECT_EQ(reused, ParseRichText(after, 10.0f, Color::White())) << before << " then " << after;
+        }
+}
+
 }  // namespace
 }  // namespace tw

@@ -130,6 +130,18 @@ TEST_F(UiDrawTest, PlainTextKeepsTagsAndBreaksLines) {
     EXPECT_EQ(runs[0].text, "a <b");
     EXPECT_EQ(runs[1].text, "c");
     EXPECT_EQ(runs[1].line, 1);
+
+    // Fewer lines, then more again: the runs written over are exactly the new text's.
+    text->text = "z";
+    EXPECT_EQ(text->Runs(), (std::vector<TextRun>{{"z", runs[0].size, runs[0].color, 0}}));
+    text->text = "p\nq\nr";
+    const std::vector<TextRun> three = text->Runs();
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[0].text, "p");
+    EXPECT_EQ(three[2].text, "r");
+    EXPECT_EQ(three[2].line, 2);
+    text->text = "";
+    EXPECT_TRUE(text->Runs().empty());
 }
 
 // The label keeps its runs between frames: every change that shows must still reach them,
