@@ -251,6 +251,7 @@ void App::EndTreeLife(GameObject& object) {
             ++componentGeneration_;
         }
         c->appIndex_ = -1;
+        if (listeners_.component) listeners_.component(*c, false);
         // One still waiting for its Start (say, on an inactive child) is freed with its object.
         if (!c->started_) std::erase(pendingStart_, c.get());
         c->EndComponentLife();
@@ -351,6 +352,7 @@ void App::RegisterComponent(Component& c) {
     if (hooks & Component::kUpdate) updaters_.push_back(&c);
     if (hooks & Component::kOnAnimate) animated_.push_back(&c);
     pendingStart_.push_back(&c);
+    if (listeners_.component) listeners_.component(c, true);
 }
 
 namespace {

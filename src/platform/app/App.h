@@ -64,6 +64,9 @@ struct AppListeners {
     std::function<void(const Object& animator, const std::string& trigger)> trigger;
     // An advert asked of the game's advert adapter; shown is false when none was ready.
     std::function<void(const std::string& zone, bool shown)> advertRequest;
+    // A component woke in the running scenes (joined, before its Awake) or its life ended
+    // (left, woken or not), so an index over components can follow one at a time.
+    std::function<void(Component& component, bool joined)> component;
 };
 
 class App {

@@ -160,15 +160,53 @@ std::string WidgetRectsJson(App& app) {
 namespace {
 
 // Which widget field names each animator, for every animator held by one: the first holder
-// in scene order wins. Built when a trigger asks and the running components changed since;
-// widget fields are bound when their panel is built, never reassigned, so joining and
-// leaving components are all that can change it.
+// in scene order wins. Widget fields are bound when their panel is built, never reassigned,
+// so the index follows the components that join and leave one at a time: a joining one is
+// read when a trigger next asks (its Awake may still bind fields), a leaving one is dropped
+// at once. The first ask reads every live component, woken or not.
 class AnimatorHolders final : public FieldVisitor {
 public:
     const std::string* NameOf(App& app, const Object& animator) {
-        if (!built_ || generation_ != app.componentGeneration()) Rebuild(app);
-        const auto it = names_.find(&animator);
-        return it == names_.end() ? nullptr : &it->second;
+        if (!built_) {
+            ForEachComponent(app, [this](Component& c) { Read(c); });
+            joined_.clear();
+            built_ = true;
+        } else if (!joined_.empty()) {
+            for (const Ref<Component>& c : joined_)
+                if (c) Read(*c);
+            joined_.clear();
+        }
+        const auto it = byAnimator_.find(&animator);
+        if (it == byAnimator_.end()) return nullptr;
+        std::vector<Holding>& holdings = it->second;
+        if (holdings.size() == 1) return &holdings.front().name;
+        const auto first = std::min_element(holdings.begin(), holdings.end(), [&](const Holding& a, const Holding& b) {
+            return EarlierInScenes(app, *a.holder, *b.holder);
+        });
+        return &first->name;
+    }
+
+    void Joined(Component& c) {
+        if (built_) joined_.emplace_back(&c);
+    }
+    void Left(Component& c) {
+        if (!built_) return;
+        // Still waiting to be read: a weak Ref, gone with it.
+        if (const auto held = byHolder_.find(&c); held != byHolder_.end()) {
+            for (const Object* animator : held->second) {
+                const auto it = byAnimator_.find(animator);
+                if (it == byAnimator_.end()) continue;
+                std::erase_if(it->second, [&](const Holding& h) { return h.holder == &c; });
+                if (it->second.empty()) byAnimator_.erase(it);
+            }
+            byHolder_.erase(held);
+        }
+        // A dead animator's address may come back as another object.
+        if (const auto it = byAnimator_.find(&c); it != byAnimator_.end()) {
+            for (const Holding& h : it->second)
+                if (const auto held = byHolder_.find(h.holder); held != byHolder_.end()) std::erase(held->second, &c);
+            byAnimator_.erase(it);
+        }
     }
 
     using FieldVisitor::Field;
@@ -181,19 +219,67 @@ public:
     }
 
 private:
+    struct Holding {
+        Component* holder;
+        std::string name;  // "Class.field" or "Class.field[i]"
+    };
+
     static bool IsWidgetName(std::string_view name) {
         const auto bar = name.find('_');
         return bar != std::string_view::npos && bar > 0;
     }
+    void Read(Component& c) {
+        if (!c.IsAlive() || byHolder_.contains(&c) || !CanHold(c)) return;
+        visiting_ = &c;
+        c.VisitFields(*this);
+        visiting_ = nullptr;
+    }
     void Add(Object* target, std::string_view field, int index) {
-        if (!target || names_.contains(target) || !IsAnimator(*target)) return;
+        if (!target || !IsAnimator(*target)) return;
+        std::vector<const Object*>& held = byHolder_[visiting_];
+        // A holder's first field naming the animator is the one that counts.
+        if (std::find(held.begin(), held.end(), target) != held.end()) return;
+        held.push_back(target);
         std::string name = visiting_->TypeName() + "." + std::string(field);
         if (index >= 0) name += "[" + std::to_string(index) + "]";
-        names_.emplace(target, std::move(name));
+        byAnimator_[target].push_back({visiting_, std::move(name)});
     }
+
+    // Scene order: persistent scene first, then depth first in sibling order; on one object,
+    // component order. Asked only of an animator that several components hold.
+    static void PlaceOf(App& app, const Component& c, std::vector<std::size_t>& place) {
+        place.clear();
+        const GameObject* o = &c.gameObject();
+        const auto& comps = o->components();
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            if (comps[i].get() == &c) place.push_back(i);
+        for (; o->parent(); o = o->parent()) {
+            const GameObject* parent = o->parent();
+            for (std::size_t i = 0; i < parent->childCount(); ++i)
+                if (parent->GetChild(i) == o) place.push_back(i);
+        }
+        const Scene* scene = o->scene();
+        const auto& roots = scene ? scene->roots() : app.activeScene().roots();
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == o) place.push_back(i);
+        place.push_back(scene == &app.persistentScene() ? 0 : 1);
+        std::reverse(place.begin(), place.end());
+    }
+    bool EarlierInScenes(App& app, const Component& a, const Component& b) {
+        PlaceOf(app, a, placeA_);
+        PlaceOf(app, b, placeB_);
+        // The component index sits last, so an ancestor's holder comes before its children's.
+        const std::size_t depthA = placeA_.size() - 1, depthB = placeB_.size() - 1;
+        const std::size_t common = std::min(depthA, depthB);
+        for (std::size_t i = 0; i < common; ++i)
+            if (placeA_[i] != placeB_[i]) return placeA_[i] < placeB_[i];
+        if (depthA != depthB) return depthA < depthB;
+        return placeA_.back() < placeB_.back();
+    }
+
     // Whether a component of this type has a widget field that could hold an animator: most
-    // (a path's blocks, say) have none, and need no visit on every rebuild. A type's field
-    // table is the same for all its components.
+    // (a path's blocks, say) have none, and need no visit. A type's field table is the same
+    // for all its components.
     class HolderProbe final : public FieldVisitor {
     public:
         bool canHold = false;
@@ -209,7 +295,7 @@ private:
             return animator;
         }
     };
-    // dynamic_cast, with the answer kept per class: every rebuild asks it of every widget.
+    // dynamic_cast, with the answer kept per class: every read asks it of every widget.
     bool IsAnimator(Object& target) {
         const auto [it, added] = isAnimator_.try_emplace(&typeid(target), false);
         if (added) it->second = dynamic_cast<Animator*>(&target) != nullptr;
@@ -224,23 +310,14 @@ private:
         }
         return it->second;
     }
-    void Rebuild(App& app) {
-        names_.clear();
-        ForEachComponent(app, [this](Component& c) {
-            if (!CanHold(c)) return;
-            visiting_ = &c;
-            c.VisitFields(*this);
-        });
-        visiting_ = nullptr;
-        generation_ = app.componentGeneration();
-        built_ = true;
-    }
 
-    std::unordered_map<const Object*, std::string> names_;
+    std::unordered_map<const Object*, std::vector<Holding>> byAnimator_;
+    std::unordered_map<const Component*, std::vector<const Object*>> byHolder_;  // what each holds
+    std::vector<Ref<Component>> joined_;  // not read yet
     std::unordered_map<const std::type_info*, bool> canHold_;  // by component class
     std::unordered_map<const std::type_info*, bool> isAnimator_;  // by object class
     Component* visiting_ = nullptr;
-    std::uint64_t generation_ = 0;
+    std::vector<std::size_t> placeA_, placeB_;
     bool built_ = false;
 };
 
@@ -265,9 +342,17 @@ std::string FocusedWidgetJson(App& app) {
 void SetTriggerRecorder(App& app, std::function<void(const std::string&)> recorder) {
     if (!recorder) {
         app.listeners().trigger = nullptr;
+        app.listeners().component = nullptr;
         return;
     }
     auto holders = std::make_shared<AnimatorHolders>();
+    app.listeners().component = [holders](Component& c, bool joined) {
+        if (joined) {
+            holders->Joined(c);
+        } else {
+            holders->Left(c);
+        }
+    };
     app.listeners().trigger = [&app, holders, recorder = std::move(recorder)](const Object& animator,
                                                                               const std::string& trigger) {
         // Named by the widget field that holds it, else by its object.

@@ -6,6 +6,11 @@
 namespace tw {
 
 glm::quat Euler(float xDeg, float yDeg, float zDeg) {
+    // No turn at all, as a resting clip writes every frame for each block of the path: the
+    // product below gives exactly this (a negative zero keeps the long way and its signs).
+    if (xDeg == 0.0f && yDeg == 0.0f && zDeg == 0.0f && !std::signbit(xDeg) && !std::signbit(yDeg) &&
+        !std::signbit(zDeg))
+        return kIdentity;
     const glm::quat qx = glm::angleAxis(glm::radians(xDeg), glm::vec3(1, 0, 0));
     const glm::quat qy = glm::angleAxis(glm::radians(yDeg), glm::vec3(0, 1, 0));
     const glm::quat qz = glm::angleAxis(glm::radians(zDeg), glm::vec3(0, 0, 1));
