@@ -22,36 +22,6 @@ void ArrangeChildrenOf(const GameObject& object, glm::vec2 rectSize) {
 
 namespace {
 
-// The bytes of every field of a table: two alike are the same settings.
-class SettingsBytes final : public FieldVisitor {
-public:
-    explicit SettingsBytes(std::vector<std::byte>& out) : out_(out) { out_.clear(); }
-    using FieldVisitor::Field;
-    void Field(std::string_view, bool& f) override { Add(f); }
-    void Field(std::string_view, int& f) override { Add(f); }
-    void Field(std::string_view, float& f) override { Add(f); }
-    void Field(std::string_view, std::string& f) override {
-        Add(f.size());
-        Add(f.data(), f.size());
-    }
-    void Field(std::string_view, glm::vec2& f) override { Add(f); }
-    void Field(std::string_view, glm::vec3& f) override { Add(f); }
-    void Field(std::string_view, glm::quat& f) override { Add(f); }
-    void Field(std::string_view, Color& f) override { Add(f); }
-    void Field(std::string_view, EnumField f) override { Add(f.get()); }
-
-private:
-    template <class T>
-    void Add(const T& value) {
-        Add(&value, sizeof value);
-    }
-    void Add(const void* at, std::size_t n) {
-        const auto* bytes = static_cast<const std::byte*>(at);
-        out_.insert(out_.end(), bytes, bytes + n);
-    }
-    std::vector<std::byte>& out_;
-};
-
 template <class T>
 bool SameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -60,8 +30,7 @@ bool SameBytes(const T& a, const T& b) {
 }  // namespace
 
 void LayoutGroup::Arrange(glm::vec2 rectSize) {
-    SettingsBytes settings(memo_.settings);
-    VisitFields(settings);
+    KeySettings(memo_.settings);
     if (AsLastPlaced(rectSize)) return;
     LayOut(rectSize);
     RememberPlaced(rectSize);
@@ -89,7 +58,7 @@ void LayoutGroup::RememberPlaced(glm::vec2 rectSize) {
     memo_.placed.clear();
     for (const RectTransform* rt : LayoutChildren())
         memo_.placed.push_back({rt, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta});
-    memo_.placedSettings.swap(memo_.settings);
+    memo_.placedSettings = memo_.settings;
     memo_.placedFor = rectSize;
     memo_.placedValid = true;
 }

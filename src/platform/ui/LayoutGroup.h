@@ -5,8 +5,10 @@
 // is asked for, so a reordered or newly shown child is in place on the same frame. A group
 // whose size, settings and children are as they were, with the children's rectangles as it
 // left them, has nothing to place and skips the work.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,28 @@ public:
 protected:
     // Places the children (Arrange, when something changed).
     virtual void LayOut(glm::vec2 rectSize) = 0;
+    // The bytes of every setting LayOut reads (the group's own fields), packed by PackSettings:
+    // equal bytes lay out alike. Read on every Arrange, so a visit of the field table (with its
+    // enumeration accessors) would cost more than the arrangement it saves.
+    static constexpr std::size_t kSettingsBytes = 64;
+    using SettingsKey = std::array<std::byte, kSettingsBytes>;
+    virtual void KeySettings(SettingsKey& key) const = 0;
+    template <class... T>
+    void PackSettings(SettingsKey& key, const T&... more) const {
+        static_assert(sizeof(int) * 4 + sizeof(TextAnchor) + (sizeof(T) + ... + 0) <= kSettingsBytes);
+        key.fill(std::byte{0});
+        std::size_t at = 0;
+        const auto put = [&key, &at](const auto& value) {
+            std::memcpy(key.data() + at, &value, sizeof value);
+            at += sizeof value;
+        };
+        put(paddingLeft);
+        put(paddingRight);
+        put(paddingTop);
+        put(paddingBottom);
+        put(childAlignment);
+        (put(more), ...);
+    }
     void VisitLayoutFields(FieldVisitor& v);
     // The children that take part, in sibling order (a buffer of the group's, good until the
     // next call: layout runs every frame and keeps no allocation).
@@ -73,7 +97,7 @@ private:
         std::vector<RectTransform*> children;
         std::uint64_t childrenFound = 0;  // hierarchy generation `children` was found at
         std::vector<Placed> placed;
-        std::vector<std::byte> placedSettings, settings;
+        SettingsKey placedSettings{}, settings{};
         glm::vec2 placedFor{0.0f};
         bool placedValid = false;
         const Canvas* chainCanvas = nullptr;
@@ -115,6 +139,9 @@ public:
 
 protected:
     void LayOut(glm::vec2 rectSize) override;
+    void KeySettings(SettingsKey& key) const override {
+        PackSettings(key, cellSize, spacing, startCorner, startAxis, constraint, constraintCount);
+    }
 };
 
 // Children one after another, top to bottom (vertical) or left to right (horizontal).
@@ -128,6 +155,9 @@ public:
 
 protected:
     void LayOut(glm::vec2 rectSize) override;
+    void KeySettings(SettingsKey& key) const override {
+        PackSettings(key, spacing, childControlWidth, childControlHeight, vertical_);
+    }
     explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
     void VisitLinearFields(FieldVisitor& v);
 

@@ -129,12 +129,14 @@ TEST_F(LayoutGroupTest, VerticalGroupStacksOwnSizesWithAlignment) {
 TEST_F(LayoutGroupTest, ChangesAfterAnArrangementArePlacedAsIfMadeBefore) {
     struct Setup {
         GameObject* area;
-        VerticalLayoutGroup* column;
+        VerticalLayoutGroup* column;  // one of these two
+        GridLayoutGroup* grid;
         std::vector<RectTransform*> rows;
     };
     struct Case {
         std::string name;
         std::function<void(Setup&)> edit;
+        bool grid = false;
     };
     const std::vector<Case> cases{
         {"a child's own size", [](Setup& s) { s.rows[1]->sizeDelta = {120, 45}; }},
@@ -148,12 +150,25 @@ TEST_F(LayoutGroupTest, ChangesAfterAnArrangementArePlacedAsIfMadeBefore) {
         {"the alignment", [](Setup& s) { s.column->childAlignment = TextAnchor::lowerRight; }},
         {"a child hidden", [](Setup& s) { s.rows[0]->gameObject().SetActive(false); }},
         {"a child reordered", [](Setup& s) { s.rows[0]->gameObject().SetAsLastSibling(); }},
+        {"the cell size", [](Setup& s) { s.grid->cellSize = {70, 90}; }, true},
+        {"the cell spacing", [](Setup& s) { s.grid->spacing = {5, 15}; }, true},
+        {"the start corner", [](Setup& s) { s.grid->startCorner = GridCorner::lowerRight; }, true},
+        {"the start axis", [](Setup& s) { s.grid->startAxis = GridAxis::vertical; }, true},
+        {"the constraint", [](Setup& s) { s.grid->constraint = GridConstraint::fixedRowCount; }, true},
+        {"the constraint count", [](Setup& s) { s.grid->constraintCount = 1; }, true},
+        {"a grid padding", [](Setup& s) { s.grid->paddingLeft = 30; }, true},
     };
-    const auto build = [&](const std::string& name) {
-        Setup s{app.CreateObject(name, canvasObject), nullptr, {}};
+    const auto build = [&](const std::string& name, bool grid) {
+        Setup s{app.CreateObject(name, canvasObject), nullptr, nullptr, {}};
         Rect(s.area, {500, 400}, {100, 900}, {0, 0}, {0, 1});
-        s.column = s.area->AddComponent<VerticalLayoutGroup>();
-        s.column->spacing = 10;
+        if (grid) {
+            s.grid = s.area->AddComponent<GridLayoutGroup>();
+            s.grid->constraint = GridConstraint::fixedColumnCount;
+            s.grid->constraintCount = 2;
+        } else {
+            s.column = s.area->AddComponent<VerticalLayoutGroup>();
+            s.column->spacing = 10;
+        }
         s.rows = Children(s.area, 3, {200, 60});
         s.rows[2]->sizeDelta = {80, 30};
         return s;
@@ -161,9 +176,9 @@ TEST_F(LayoutGroupTest, ChangesAfterAnArrangementArePlacedAsIfMadeBefore) {
     for (const Case& c : cases) {
         for (const bool byFrame : {false, true}) {
             SCOPED_TRACE(c.name + (byFrame ? ", by a frame" : ", asked for"));
-            Setup before = build("before");
+            Setup before = build("before", c.grid);
             c.edit(before);
-            Setup after = build("after");
+            Setup after = build("after", c.grid);
             if (byFrame)
                 StepFrames(app, 1);
             else
