@@ -7,7 +7,18 @@
 
 namespace tw {
 
-AnimationSettings& Animation() { return App::Current().State<AnimationSettings>(); }
+// Asked by animators every frame: the app's state is found once per app, not looked up each time
+// (it lives as long as its app).
+AnimationSettings& Animation() {
+    static std::uint64_t foundFor = 0;
+    static AnimationSettings* found = nullptr;
+    App& app = App::Current();
+    if (foundFor != app.serial()) {
+        found = &app.State<AnimationSettings>();
+        foundFor = app.serial();
+    }
+    return *found;
+}
 
 namespace {
 glm::vec4 Held(const std::vector<AnimationKey>& keys, float t) {

@@ -78,6 +78,8 @@ public:
 
     static App& Current();
     static App* TryCurrent();
+    // Tells this app from every other of the process, also one made later at the same address.
+    std::uint64_t serial() const { return serial_; }
 
     const AppConfig& config() const { return config_; }
     Clock& clock() { return clock_; }
@@ -289,6 +291,8 @@ private:
     std::vector<Component*> animated_;
     bool componentsDied_ = false;
     std::uint64_t componentGeneration_ = 0;
+    static inline std::uint64_t lastSerial_ = 0;
+    const std::uint64_t serial_ = ++lastSerial_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // RunPendingStarts' buffer
     std::vector<Component*> componentScratch_;  // ActivateTree's and DeactivateTree's snapshots

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tw {
@@ -18,9 +20,89 @@ void ArrangeChildrenOf(const GameObject& object, glm::vec2 rectSize) {
     }
 }
 
+namespace {
+
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+void LayoutGroup::Arrange(glm::vec2 rectSize) {
+    KeySettings(memo_.settings);
+    if (AsLastPlaced(rectSize)) return;
+    LayOut(rectSize);
+    RememberPlaced(rectSize);
+}
+
+// Whether arranging again would write what the last arrangement wrote: the same size,
+// settings and children, each child's rectangle still as it was left (laying out reads
+// nothing else, and what it writes it reads back the same).
+bool LayoutGroup::AsLastPlaced(glm::vec2 rectSize) {
+    if (!memo_.placedValid || !SameBytes(rectSize, memo_.placedFor) || memo_.settings != memo_.placedSettings) return false;
+    const std::vector<RectTransform*>& children = LayoutChildren();
+    if (children.size() != memo_.placed.size()) return false;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const RectTransform& rt = *children[i];
+        const Placed& p = memo_.placed[i];
+        if (p.rect != &rt || !SameBytes(rt.anchorMin, p.anchorMin) || !SameBytes(rt.anchorMax, p.anchorMax) ||
+            !SameBytes(rt.pivot, p.pivot) || !SameBytes(rt.anchoredPosition, p.anchoredPosition) ||
+            !SameBytes(rt.sizeDelta, p.sizeDelta))
+            return false;
+    }
+    return true;
+}
+
+void LayoutGroup::RememberPlaced(glm::vec2 rectSize) {
+    memo_.placed.clear();
+    for (const RectTransform* rt : LayoutChildren())
+        memo_.placed.push_back({rt, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta});
+    memo_.placedSettings = memo_.settings;
+    memo_.placedFor = rectSize;
+    memo_.placedValid = true;
+}
+
+bool LayoutGroup::FindChain() {
+    const std::uint64_t generation = GameObject::hierarchyGeneration();
+    if (memo_.chainFound == generation) return memo_.chainCanvas != nullptr;
+    memo_.chainFound = generation;
+    memo_.chain.clear();
+    memo_.chainGroups.clear();
+    memo_.chainCanvas = nullptr;
+    const GameObject* rootObject = nullptr;  // the outermost canvas above the group
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        if (const Canvas* c = o->GetComponent<Canvas>()) {
+            rootObject = o;
+            memo_.chainCanvas = c;
+        }
+    if (!rootObject) return false;
+    for (const GameObject* o = &gameObject(); o != rootObject; o = o->parent()) {
+        ChainStep step{o, o->GetComponent<RectTransform>(), memo_.chainGroups.size(), 0};
+        for (const auto& c : o->parent()->components())
+            if (c->IsAlive())
+                if (auto* group = ComponentAs<LayoutGroup>(c.get())) memo_.chainGroups.push_back(group);
+        step.groupsEnd = memo_.chainGroups.size();
+        memo_.chain.push_back(step);
+    }
+    std::reverse(memo_.chain.begin(), memo_.chain.end());
+    return true;
+}
+
+// As NodeOf would find the group's rectangle (each parent on the way down arranged first),
+// through the chain kept since the hierarchy last changed.
 void LayoutGroup::ArrangeNow() {
-    if (!HasOwner()) return;
-    if (const std::optional<UiNode> node = NodeOf(gameObject(), CurrentScreenSize())) Arrange(node->size);
+    if (!HasOwner() || !FindChain()) return;
+    UiNode node = memo_.chainCanvas->RootNode(CurrentScreenSize());
+    for (const ChainStep& step : memo_.chain) {
+        for (std::size_t i = step.groupsBegin; i < step.groupsEnd; ++i)
+            if (LayoutGroup* group = memo_.chainGroups[i]; group->enabled()) {
+                group->Arrange(node.size);
+                break;
+            }
+        node = ChildNode(node, *step.object, step.rect);
+    }
+    Arrange(node.size);
 }
 
 void LayoutGroup::VisitLayoutFields(FieldVisitor& v) {
@@ -32,15 +114,18 @@ void LayoutGroup::VisitLayoutFields(FieldVisitor& v) {
 }
 
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
-    children_.clear();
-    if (!HasOwner()) return children_;
+    // Which children are alive, active and have a rectangle moves with the hierarchy only.
+    if (memo_.childrenFound == GameObject::hierarchyGeneration()) return memo_.children;
+    memo_.children.clear();
+    memo_.childrenFound = GameObject::hierarchyGeneration();
+    if (!HasOwner()) return memo_.children;
     const GameObject& self = gameObject();
     for (std::size_t i = 0; i < self.childCount(); ++i) {
         const GameObject* child = self.GetChild(i);
         if (!child->IsAlive() || !child->activeSelf()) continue;
-        if (RectTransform* rt = child->GetComponent<RectTransform>()) children_.push_back(rt);
+        if (RectTransform* rt = child->GetComponent<RectTransform>()) memo_.children.push_back(rt);
     }
-    return children_;
+    return memo_.children;
 }
 
 void LayoutGroup::Place(RectTransform& child, glm::vec2 topLeft, glm::vec2 size) {
@@ -102,7 +187,7 @@ glm::ivec2 GridLayoutGroup::CellCounts(int children, glm::vec2 rectSize) const {
     return {cols, rows};
 }
 
-void GridLayoutGroup::Arrange(glm::vec2 rectSize) {
+void GridLayoutGroup::LayOut(glm::vec2 rectSize) {
     const std::vector<RectTransform*>& children = LayoutChildren();
     const int n = static_cast<int>(children.size());
     if (n == 0) return;
@@ -145,7 +230,7 @@ void GridLayoutGroup::VisitFields(FieldVisitor& v) {
 
 // --- vertical and horizontal ---------------------------------------------------
 
-void LinearLayoutGroup::Arrange(glm::vec2 rectSize) {
+void LinearLayoutGroup::LayOut(glm::vec2 rectSize) {
     const std::vector<RectTransform*>& children = LayoutChildren();
     if (children.empty()) return;
     const int main = vertical_ ? 1 : 0;  // axis along which the children follow each other

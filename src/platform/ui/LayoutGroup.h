@@ -2,7 +2,13 @@
 // Layout groups place their active children's rectangles (children without a RectTransform
 // are left alone). A child placed by a group is anchored to the group's top-left corner.
 // Groups arrange before anything is drawn or hit-tested and whenever a rectangle under them
-// is asked for, so a reordered or newly shown child is in place on the same frame.
+// is asked for, so a reordered or newly shown child is in place on the same frame. A group
+// whose size, settings and children are as they were, with the children's rectangles as it
+// left them, has nothing to place and skips the work.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +19,7 @@
 
 namespace tw {
 
+class Canvas;
 class GameObject;
 class RectTransform;
 
@@ -23,13 +30,37 @@ public:
     TextAnchor childAlignment = TextAnchor::upperLeft;
 
     // Places the children inside a rectangle of this size (canvas units).
-    virtual void Arrange(glm::vec2 rectSize) = 0;
+    void Arrange(glm::vec2 rectSize);
     // The same for the group's current rectangle on the running app's screen.
     void ArrangeNow();
 
     void OnAnimate() override { ArrangeNow(); }
 
 protected:
+    // Places the children (Arrange, when something changed).
+    virtual void LayOut(glm::vec2 rectSize) = 0;
+    // The bytes of every setting LayOut reads (the group's own fields), packed by PackSettings:
+    // equal bytes lay out alike. Read on every Arrange, so a visit of the field table (with its
+    // enumeration accessors) would cost more than the arrangement it saves.
+    static constexpr std::size_t kSettingsBytes = 64;
+    using SettingsKey = std::array<std::byte, kSettingsBytes>;
+    virtual void KeySettings(SettingsKey& key) const = 0;
+    template <class... T>
+    void PackSettings(SettingsKey& key, const T&... more) const {
+        static_assert(sizeof(int) * 4 + sizeof(TextAnchor) + (sizeof(T) + ... + 0) <= kSettingsBytes);
+        key.fill(std::byte{0});
+        std::size_t at = 0;
+        const auto put = [&key, &at](const auto& value) {
+            std::memcpy(key.data() + at, &value, sizeof value);
+            at += sizeof value;
+        };
+        put(paddingLeft);
+        put(paddingRight);
+        put(paddingTop);
+        put(paddingBottom);
+        put(childAlignment);
+        (put(more), ...);
+    }
     void VisitLayoutFields(FieldVisitor& v);
     // The children that take part, in sibling order (a buffer of the group's, good until the
     // next call: layout runs every frame and keeps no allocation).
@@ -42,10 +73,47 @@ protected:
     // 0, 0.5 or 1 across, and down, for childAlignment.
     glm::vec2 AlignmentFactors() const;
 
-    std::vector<glm::vec2> sizes_;  // Arrange's buffer
+    std::vector<glm::vec2> sizes_;  // LayOut's buffer
 
 private:
-    mutable std::vector<RectTransform*> children_;
+    // A child's rectangle as the last arrangement left it.
+    struct Placed {
+        const RectTransform* rect = nullptr;
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, anchoredPosition{0.0f}, sizeDelta{0.0f};
+    };
+    bool AsLastPlaced(glm::vec2 rectSize);
+    void RememberPlaced(glm::vec2 rectSize);
+    // The chain from the root canvas down to this group, found again when the hierarchy
+    // generation moves (see ArrangeNow).
+    bool FindChain();
+
+    struct ChainStep {
+        const GameObject* object = nullptr;
+        const RectTransform* rect = nullptr;
+        std::size_t groupsBegin = 0, groupsEnd = 0;  // the object's parent's alive groups in chainGroups
+    };
+    // What the group found and placed last; a copy (a cloned group) finds its own.
+    struct Memo {
+        std::vector<RectTransform*> children;
+        std::uint64_t childrenFound = 0;  // hierarchy generation `children` was found at
+        std::vector<Placed> placed;
+        SettingsKey placedSettings{}, settings{};
+        glm::vec2 placedFor{0.0f};
+        bool placedValid = false;
+        const Canvas* chainCanvas = nullptr;
+        std::vector<ChainStep> chain;  // below the canvas object, down to this group's object
+        std::vector<LayoutGroup*> chainGroups;
+        std::uint64_t chainFound = 0;
+
+        Memo() = default;
+        Memo(const Memo&) {}
+        Memo& operator=(const Memo&) {
+            childrenFound = chainFound = 0;
+            placedValid = false;
+            return *this;
+        }
+    };
+    mutable Memo memo_;
 };
 
 enum class GridCorner { upperLeft, upperRight, lowerLeft, lowerRight };
@@ -67,8 +135,13 @@ public:
 
     // Columns and rows used for this many children in a rectangle of this size.
     glm::ivec2 CellCounts(int children, glm::vec2 rectSize) const;
-    void Arrange(glm::vec2 rectSize) override;
     void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void LayOut(glm::vec2 rectSize) override;
+    void KeySettings(SettingsKey& key) const override {
+        PackSettings(key, cellSize, spacing, startCorner, startAxis, constraint, constraintCount);
+    }
 };
 
 // Children one after another, top to bottom (vertical) or left to right (horizontal).
@@ -80,9 +153,11 @@ public:
     bool childControlWidth = false;
     bool childControlHeight = false;
 
-    void Arrange(glm::vec2 rectSize) override;
-
 protected:
+    void LayOut(glm::vec2 rectSize) override;
+    void KeySettings(SettingsKey& key) const override {
+        PackSettings(key, spacing, childControlWidth, childControlHeight, vertical_);
+    }
     explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
     void VisitLinearFields(FieldVisitor& v);
 

@@ -59,8 +59,12 @@ UiRect UiNode::Screen() const {
 }
 
 UiNode ChildNode(const UiNode& parent, const GameObject& child) {
+    return ChildNode(parent, child, child.GetComponent<RectTransform>());
+}
+
+UiNode ChildNode(const UiNode& parent, const GameObject& child, const RectTransform* rt) {
     glm::vec2 anchorMin{0.0f}, anchorMax{1.0f}, pivot{0.5f}, position{0.0f}, sizeDelta{0.0f};
-    if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+    if (rt) {
         anchorMin = rt->anchorMin;
         anchorMax = rt->anchorMax;
         pivot = rt->pivot;

@@ -63,6 +63,8 @@ struct UiNode {
 
 // The node of a child inside its parent's node.
 UiNode ChildNode(const UiNode& parent, const GameObject& child);
+// The same with the child's RectTransform (or null) already found.
+UiNode ChildNode(const UiNode& parent, const GameObject& child, const RectTransform* rect);
 
 // The node of any UI object on a screen of this size, through its root canvas, with the
 // layout groups on the way arranged first; none when it is not under a canvas.

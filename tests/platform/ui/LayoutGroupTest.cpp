@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/LayoutGroup.h"
@@ -10,6 +12,7 @@ namespace {
 
 using test::ExpectRect;
 using test::Rect;
+using test::StepFrames;
 
 class LayoutGroupTest : public test::UiTest {
 protected:
@@ -118,6 +121,79 @@ TEST_F(LayoutGroupTest, VerticalGroupStacksOwnSizesWithAlignment) {
     column->childAlignment = TextAnchor::lowerRight;
     ExpectRect(ScreenOf(rows[1]), {500, 500, 100, 30});
     ExpectRect(ScreenOf(rows[0]), {400, 540, 200, 60});
+}
+
+// A group that has arranged its children once must still follow every later change of what
+// it lays out from: each edit made after a first arrangement ends where the same edit made
+// before any arrangement ends, whether the rectangles are asked for or a frame runs.
+TEST_F(LayoutGroupTest, ChangesAfterAnArrangementArePlacedAsIfMadeBefore) {
+    struct Setup {
+        GameObject* area;
+        VerticalLayoutGroup* column;  // one of these two
+        GridLayoutGroup* grid;
+        std::vector<RectTransform*> rows;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Setup&)> edit;
+        bool grid = false;
+    };
+    const std::vector<Case> cases{
+        {"a child's own size", [](Setup& s) { s.rows[1]->sizeDelta = {120, 45}; }},
+        {"a child's pivot", [](Setup& s) { s.rows[0]->pivot = {0.9f, 0.1f}; }},
+        {"a child moved by other code", [](Setup& s) { s.rows[2]->anchoredPosition += glm::vec2(33, -12); }},
+        {"a child stretched by other code", [](Setup& s) { s.rows[0]->Stretch(); }},
+        {"the group's own rectangle", [](Setup& s) { s.area->GetComponent<RectTransform>()->sizeDelta = {300, 250}; }},
+        {"a number setting", [](Setup& s) { s.column->spacing = 25; }},
+        {"a padding", [](Setup& s) { s.column->paddingTop = 40; }},
+        {"a flag setting", [](Setup& s) { s.column->childControlWidth = true; }},
+        {"the alignment", [](Setup& s) { s.column->childAlignment = TextAnchor::lowerRight; }},
+        {"a child hidden", [](Setup& s) { s.rows[0]->gameObject().SetActive(false); }},
+        {"a child reordered", [](Setup& s) { s.rows[0]->gameObject().SetAsLastSibling(); }},
+        {"the cell size", [](Setup& s) { s.grid->cellSize = {70, 90}; }, true},
+        {"the cell spacing", [](Setup& s) { s.grid->spacing = {5, 15}; }, true},
+        {"the start corner", [](Setup& s) { s.grid->startCorner = GridCorner::lowerRight; }, true},
+        {"the start axis", [](Setup& s) { s.grid->startAxis = GridAxis::vertical; }, true},
+        {"the constraint", [](Setup& s) { s.grid->constraint = GridConstraint::fixedRowCount; }, true},
+        {"the constraint count", [](Setup& s) { s.grid->constraintCount = 1; }, true},
+        {"a grid padding", [](Setup& s) { s.grid->paddingLeft = 30; }, true},
+    };
+    const auto build = [&](const std::string& name, bool grid) {
+        Setup s{app.CreateObject(name, canvasObject), nullptr, nullptr, {}};
+        Rect(s.area, {500, 400}, {100, 900}, {0, 0}, {0, 1});
+        if (grid) {
+            s.grid = s.area->AddComponent<GridLayoutGroup>();
+            s.grid->constraint = GridConstraint::fixedColumnCount;
+            s.grid->constraintCount = 2;
+        } else {
+            s.column = s.area->AddComponent<VerticalLayoutGroup>();
+            s.column->spacing = 10;
+        }
+        s.rows = Children(s.area, 3, {200, 60});
+        s.rows[2]->sizeDelta = {80, 30};
+        return s;
+    };
+    for (const Case& c : cases) {
+        for (const bool byFrame : {false, true}) {
+            SCOPED_TRACE(c.name + (byFrame ? ", by a frame" : ", asked for"));
+            Setup before = build("before", c.grid);
+            c.edit(before);
+            Setup after = build("after", c.grid);
+            if (byFrame)
+                StepFrames(app, 1);
+            else
+                ScreenOf(after.rows[0]);
+            c.edit(after);
+            if (byFrame) StepFrames(app, 1);
+            for (std::size_t i = 0; i < after.rows.size(); ++i) {
+                if (!after.rows[i]->gameObject().activeSelf()) continue;
+                ExpectRect(ScreenOf(after.rows[i]), ScreenOf(before.rows[i]));
+            }
+            app.Destroy(before.area);
+            app.Destroy(after.area);
+            StepFrames(app, 1);
+        }
+    }
 }
 
 }  // namespace
