@@ -87,17 +87,17 @@ void SoundManager::Play(const std::string& soundname, float vol, float pitch) {
     free->pitch = pitch;
     free->volume = vol;
     free->PlayOneShot(*clip->second, ScaleOutputVolume ? ScaleVolume(vol) : vol);
-    ++currentlyPlayingCount[soundname];
-    StartSequence(decrementPlayCountInFuture(soundname, clip->second->length()));
+    int& playing = currentlyPlayingCount[soundname];
+    ++playing;
+    StartSequence(decrementPlayCountInFuture(playing, clip->second->length()));
     incrementChannelIndex();
     Record(soundname, vol, pitch, true);
 }
 
-Sequence SoundManager::decrementPlayCountInFuture(std::string soundname, float length) {
+Sequence SoundManager::decrementPlayCountInFuture(int& playing, float length) {
     // While paused the slot is given back at once; otherwise after the clip, on game time.
     if (Time::timeScale() > 0.0f) co_await WaitForSeconds(length);
-    auto it = currentlyPlayingCount.find(soundname);
-    if (it != currentlyPlayingCount.end() && it->second > 0) --it->second;
+    if (playing > 0) --playing;
 }
 
 void SoundManager::incrementChannelIndex() {

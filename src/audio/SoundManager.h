@@ -50,7 +50,9 @@ public:
 
 private:
     void OnSingletonAwake() override;
-    Sequence decrementPlayCountInFuture(std::string soundname, float length);
+    // `playing` is the sound's entry of currentlyPlayingCount: entries are only ever reset,
+    // never erased, so it outlives the sequence (which goes with this component).
+    Sequence decrementPlayCountInFuture(int& playing, float length);
     // Tells whoever listens (the scenario runner) what was asked of the mixer.
     void Record(const std::string& name, float vol, float pitch, bool played);
 };

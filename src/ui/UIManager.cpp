@@ -14,6 +14,7 @@
 #include "platform/app/App.h"
 #include "platform/graphics/Camera.h"
 #include "platform/log/DevLog.h"
+#include "platform/pool/ObjectPool.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -78,7 +79,17 @@ void HeartSlot::VisitFields(FieldVisitor& v) {
 
 // --- CanvasHud -----------------------------------------------------------------
 
-void CanvasHud::Awake() { Invoke("DestroyHud", lifeTime); }
+void CanvasHud::Awake() {
+    if (lane) laneHome_ = lane->anchoredPosition;
+}
+
+void CanvasHud::OnEnable() {
+    // A label back from the pool starts its life, and its lane, over again; the animator
+    // starts its rise and fade over by itself.
+    if (lane) lane->anchoredPosition = laneHome_;
+    CancelInvoke("DestroyHud");
+    Invoke("DestroyHud", lifeTime);
+}
 
 void CanvasHud::Init(glm::vec3 position, const std::string& message, glm::vec3 localOffset, Color fontColor,
                      Color outlineColor) {
@@ -113,7 +124,7 @@ void CanvasHud::SetMessageColor(Color fontColor, Color outlineColor) {
     if (outline) outline->effectColor = outlineColor;
 }
 
-void CanvasHud::DestroyHud() { App::Current().Destroy(&gameObject()); }
+void CanvasHud::DestroyHud() { Pool().Recycle(&gameObject()); }
 
 namespace {
 
@@ -295,15 +306,22 @@ void UIManager::MakeCanvasMessageHud(const GameObject& target, const std::string
 void UIManager::MakeCanvasMessageHud(glm::vec3 position, const std::string& message, glm::vec3 localOffset,
                                      Color fontColor, Color outlineColor) {
     if (!canvasHudPrefab || !container_hud) return;
-    GameObject* label = App::Current().Instantiate(*canvasHudPrefab, container_hud.Get());
+    // Labels come and go with every pickup and hit: they are kept in a pool.
+    ObjectPool& pool = Pool();
+    if (!pool.HasPool(canvasHudPrefab.Get())) pool.CreatePool(canvasHudPrefab.Get(), 0);
+    GameObject* label = pool.Spawn(canvasHudPrefab.Get(), container_hud.Get());
+    if (!label) return;
     label->transform.localScale = glm::vec3(1.0f);
     auto* hud = label->GetComponent<CanvasHud>();
     if (!hud) return;
     hud->Init(position, message, localOffset, fontColor, outlineColor);
-    std::vector<CanvasHud*> live;
-    for (std::size_t i = 0; i < container_hud->childCount(); ++i)
-        if (auto* other = container_hud->GetChild(i)->GetComponent<CanvasHud>(); other && other != hud) live.push_back(other);
-    hud->StandClearOf(live);
+    liveHuds_.clear();
+    for (std::size_t i = 0; i < container_hud->childCount(); ++i) {
+        GameObject* child = container_hud->GetChild(i);
+        if (!child->activeSelf()) continue;
+        if (auto* other = child->GetComponent<CanvasHud>(); other && other != hud) liveHuds_.push_back(other);
+    }
+    hud->StandClearOf(liveHuds_);
 }
 
 void UIManager::UpdateTimer(float time) { SetText(text_time, FormatRunTime(time)); }

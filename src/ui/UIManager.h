@@ -60,8 +60,12 @@ public:
     void StandClearOf(const std::vector<CanvasHud*>& others);
 
     void Awake() override;
+    void OnEnable() override;
     void VisitFields(FieldVisitor& v) override;
     bool Call(std::string_view operation) override;
+
+private:
+    glm::vec2 laneHome_{0.0f};
 };
 
 class UIManager final : public ComponentT<UIManager> {
@@ -123,6 +127,7 @@ public:
 
 private:
     PlayManagerLink pm_;
+    std::vector<CanvasHud*> liveHuds_;  // kept between labels
 };
 
 // Fills the container with maxHp heart slots, the first startingHp of them full; the slots

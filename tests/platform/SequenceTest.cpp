@@ -165,5 +165,25 @@ TEST_F(SequenceTest, OtherComponentCannotStopIt) {
     EXPECT_TRUE(r->IsRunning(h));
 }
 
+TEST(SequenceFrames, EndedFramesAreReusedAndGivenBackWhenTheAppGoes) {
+    {
+        App app;
+        Runner* r = app.CreateObject("runner")->AddComponent<Runner>();
+        r->StartSequence(r->Waits(0.0f, 0.0f));
+        test::StepFrames(app, 3);
+        ASSERT_EQ(app.scheduler().RunningCount(), 0u);
+        const std::size_t idle = RecycledFrameCount();
+        ASSERT_GE(idle, 1u) << "an ended frame waits for the next sequence";
+        const std::vector<std::string> fresh = r->log;
+        r->log.clear();
+        r->StartSequence(r->Waits(0.0f, 0.0f));
+        EXPECT_EQ(RecycledFrameCount(), idle - 1);
+        test::StepFrames(app, 3);
+        ASSERT_EQ(r->log.size(), fresh.size()) << "a reused frame runs like a new one";
+        EXPECT_EQ(r->log[0], "begin");
+    }
+    EXPECT_EQ(RecycledFrameCount(), 0u) << "the app that goes takes the idle frames with it";
+}
+
 }  // namespace
 }  // namespace tw

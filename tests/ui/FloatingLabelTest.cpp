@@ -5,6 +5,7 @@
 #include "core/ChampionFixture.h"
 #include "platform/graphics/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Graphic.h"
 
 namespace tw::test {
 namespace {
@@ -100,6 +101,40 @@ TEST_F(FloatingLabel, LivesAsLongAsItsTemplateSays) {
     StepSeconds(app, 0.9);
     EXPECT_EQ(Labels().size(), 1u);
     StepSeconds(app, 0.2);
+    EXPECT_TRUE(Labels().empty());
+}
+
+TEST_F(FloatingLabel, ALabelBackFromThePoolStartsOverWithItsNewText) {
+    GameObject* prefab = ui->canvasHudPrefab.Get();
+    prefab->GetComponent<RectTransform>()->sizeDelta = {260.0f, 80.0f};
+    GameObject* lane = app.CreateObject("lane", prefab);
+    prefab->GetComponent<CanvasHud>()->lane = lane->AddComponent<RectTransform>();
+    GameObject* textObject = app.CreateObject("text", lane);
+    prefab->GetComponent<CanvasHud>()->text = textObject->AddComponent<Text>();
+
+    const glm::vec3 cell(2.5f, 0.0f, 0.5f);
+    ui->MakeCanvasMessageHud(cell, "-3", glm::vec3(0.0f), Color::White(), Color::Black());
+    ui->MakeCanvasMessageHud(cell, "+1", glm::vec3(0.0f), Color::White(), Color::Black());
+    const std::vector<CanvasHud*> first = Labels();
+    ASSERT_EQ(first.size(), 2u);
+    StepSeconds(app, 0.6);
+    ASSERT_TRUE(Labels().empty());
+
+    // The same moment again, far off: the labels come back lifted by nothing, with new texts
+    // and colours, and live their whole life again.
+    const glm::vec3 far = cell + glm::vec3(8.0f, 0.0f, 0.0f);
+    ui->MakeCanvasMessageHud(far, "+7", glm::vec3(0.0f), Color::Black(), Color::White());
+    const std::vector<CanvasHud*> again = Labels();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(std::find(first.begin(), first.end(), again[0]) != first.end()) << "taken from the pool";
+    EXPECT_FLOAT_EQ(again[0]->lane->anchoredPosition.y, 0.0f);
+    EXPECT_EQ(again[0]->text->text, "+7");
+    EXPECT_EQ(again[0]->text->color, Color::Black());
+    const glm::vec3 seen = camera->WorldToScreenPoint(far + glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(Where(again[0]).x, seen.x, 1e-3f);
+    StepSeconds(app, 0.45);
+    EXPECT_EQ(Labels().size(), 1u);
+    StepSeconds(app, 0.1);
     EXPECT_TRUE(Labels().empty());
 }
 

@@ -73,6 +73,7 @@ App::~App() {
     scheduler_.Clear();
     graveyard_.clear();
     templates_.ReleaseAll();
+    ReleaseRecycledFrames();
     DevLog::SetCurrent(previousLog_);
     g_current = nullptr;
 }

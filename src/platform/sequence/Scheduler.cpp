@@ -17,7 +17,14 @@ Scheduler::~Scheduler() { Clear(); }
 
 SequenceHandle Scheduler::Start(Component& owner, Sequence sequence) {
     if (!sequence.Valid()) return {};
-    auto entry = std::make_unique<Entry>(Entry{nextId_++, sequence.Release(), &owner});
+    std::unique_ptr<Entry> entry;
+    if (spare_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    *entry = Entry{nextId_++, sequence.Release(), &owner};
     Entry& e = *entry;
     ++owner.runningSequences_;
     entries_.push_back(std::move(entry));
@@ -132,7 +139,14 @@ void Scheduler::Compact() {
             e->handle.destroy();
             e->handle = {};
         }
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->finished && !e->running; });
+    std::size_t kept = 0;
+    for (auto& e : entries_) {
+        if (e->finished && !e->running)
+            spare_.push_back(std::move(e));
+        else
+            entries_[kept++] = std::move(e);
+    }
+    entries_.resize(kept);
 }
 
 void Scheduler::Invoke(Component& owner, std::string operation, double due) {
@@ -152,14 +166,14 @@ bool Scheduler::IsInvoking(const Component& owner, std::string_view operation) c
 
 void Scheduler::RunDueInvokes(const Clock& clock) {
     // Take the due ones out first: an operation may schedule or cancel others.
-    std::vector<PendingInvoke> due;
+    due_.clear();
     for (auto& inv : invokes_)
         if (!inv.cancelled && clock.time + kTimeSlack >= inv.due) {
-            due.push_back(inv);
+            due_.push_back(std::move(inv));
             inv.cancelled = true;
         }
     std::erase_if(invokes_, [](const PendingInvoke& inv) { return inv.cancelled; });
-    for (auto& inv : due) {
+    for (auto& inv : due_) {
         // Cancelled by an earlier call of this pass, or its owner has gone.
         if (!inv.target->IsAlive()) continue;
         // A misspelt name must not pass in silence: the rule it stood for never runs.
@@ -175,7 +189,9 @@ void Scheduler::Clear() {
             e->handle = {};
         }
     entries_.clear();
+    spare_.clear();
     invokes_.clear();
+    due_.clear();
 }
 
 }  // namespace tw

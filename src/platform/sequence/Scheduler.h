@@ -62,8 +62,12 @@ private:
     Entry* FindEntry(std::uint64_t id);
     const Entry* FindEntry(std::uint64_t id) const;
 
+    // Entries stay where they are while their sequence runs (it may start others); ended
+    // ones wait in spare_ for the next Start, and due_ is RunDueInvokes' kept buffer.
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;
     std::vector<PendingInvoke> invokes_;
+    std::vector<PendingInvoke> due_;
     std::uint64_t nextId_ = 1;
 };
 

@@ -8,13 +8,35 @@
 //   }
 //
 // Take coroutine parameters by value; never keep references to locals of the caller.
+//
+// Coroutine frames are recycled, so sequences started all run long make no heap calls:
+// - A frame's storage comes from a free list of its size class (64-byte steps up to
+//   kRecycledFrameLimit bytes); a frame that ends goes back on that list, not to the heap.
+//   Larger frames come from the heap and go back to it.
+// - Once the lists hold what a run needs at once, starting and ending sequences make no
+//   heap calls (the frame's parameters may: a std::string parameter still copies).
+// - Sequences run on the app's thread only; the lists are not locked.
+// - ReleaseRecycledFrames() gives the idle frames back to the heap; the app calls it when it
+//   goes. Frames still in use are unaffected and return to the (new) lists when they end.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace tw {
+
+namespace detail {
+inline constexpr std::size_t kRecycledFrameLimit = 1024;
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
+// Gives the idle recycled coroutine frames back to the heap.
+void ReleaseRecycledFrames() noexcept;
+// How many idle frames the free lists hold (for tests).
+std::size_t RecycledFrameCount() noexcept;
 
 enum class WaitKind { none, nextFrame, scaled, unscaled, endOfFrame, until, sequence };
 
@@ -34,6 +56,8 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+        static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
