@@ -50,6 +50,33 @@ Mesh& Mesh::operator=(const Mesh& other) {
     return *this;
 }
 
+Mesh::Mesh(Mesh&& other) noexcept
+    : name(std::move(other.name)),
+      positions(std::move(other.positions)),
+      normals(std::move(other.normals)),
+      colors(std::move(other.colors)),
+      uvs(std::move(other.uvs)),
+      indices(std::move(other.indices)),
+      submeshes(std::move(other.submeshes)),
+      boundsMin(other.boundsMin),
+      boundsMax(other.boundsMax),
+      id_(NextMeshId()) {}
+
+Mesh& Mesh::operator=(Mesh&& other) noexcept {
+    if (this == &other) return *this;
+    name = std::move(other.name);
+    positions = std::move(other.positions);
+    normals = std::move(other.normals);
+    colors = std::move(other.colors);
+    uvs = std::move(other.uvs);
+    indices = std::move(other.indices);
+    submeshes = std::move(other.submeshes);
+    boundsMin = other.boundsMin;
+    boundsMax = other.boundsMax;
+    MarkChanged();
+    return *this;
+}
+
 Submesh Mesh::GetSubmesh(std::size_t i) const {
     if (submeshes.empty()) return {0, static_cast<std::uint32_t>(indices.size())};
     return submeshes[std::min(i, submeshes.size() - 1)];

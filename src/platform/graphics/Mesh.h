@@ -33,6 +33,9 @@ struct Mesh {
     Mesh();
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
+    // A finished mesh handed to a shared pointer keeps its arrays instead of copying them.
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
 
     // Identifies this mesh for GPU caches; a copy gets its own.
     std::uint64_t id() const { return id_; }

@@ -262,9 +262,10 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Init(std::string& error) {
-    // The fullest variant shows at once whether the shaders build on this driver; the others
-    // are parts of it, built when first drawn.
-    if (!BuildLit(kShadows | kGloss | kTextured, error)) return false;
+    // A variant every run draws with shows at once whether the shaders build on this driver;
+    // the others are built when first drawn (a compiled program is most of a megabyte in a
+    // software driver, so one nothing draws with is not made).
+    if (!BuildLit(kShadows | kGloss, error)) return false;
     if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, error)) return false;
     glGenBuffers(1, &instanceBuffer_);
     return true;

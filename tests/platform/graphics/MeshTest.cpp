@@ -86,5 +86,25 @@ TEST_F(MeshLibraryTest, AddedMeshesAndBuiltInShapes) {
     EXPECT_EQ(QuadMesh()->normals.front(), glm::vec3(0, 0, -1));
 }
 
+TEST(MeshTest, MovingKeepsTheArraysAndGivesANewIdentity) {
+    Mesh built(*CubeMesh());
+    const glm::vec3* positions = built.positions.data();
+    const std::uint32_t* indices = built.indices.data();
+    const std::uint64_t before = built.id();
+    Mesh moved(std::move(built));
+    // The storage itself is handed over: a voxel model's mesh is not held twice while loading.
+    EXPECT_EQ(moved.positions.data(), positions);
+    EXPECT_EQ(moved.indices.data(), indices);
+    EXPECT_EQ(moved.boundsMax, glm::vec3(0.5f));
+    EXPECT_NE(moved.id(), before);
+
+    Mesh target;
+    const std::uint64_t revision = target.revision();
+    target = std::move(moved);
+    EXPECT_EQ(target.positions.data(), positions);
+    // Renderers holding the target's old arrays upload the new ones.
+    EXPECT_NE(target.revision(), revision);
+}
+
 }  // namespace
 }  // namespace tw
