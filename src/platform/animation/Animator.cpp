@@ -567,7 +567,7 @@ void Animator::ApplyTrack(const AnimationTrack& track, const AnimatedProperty& p
 }
 
 bool Animator::Binding::Unchanged(const AnimationTrack& track, float t, bool reduced) const {
-    if (lastTrack != &track || lastTime != t || lastReduced != reduced) return false;
+    if (lastTrack != &track || (lastTime != t && !track.constant) || lastReduced != reduced) return false;
     if (writtenAt) {
         // Sizes the compiler knows, so each compare is a couple of loads rather than a call.
         const auto same = [this](auto n) { return std::memcmp(writtenAt, written.data(), n) == 0; };

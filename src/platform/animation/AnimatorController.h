@@ -43,6 +43,9 @@ struct AnimationTrack {
     // Empty: the track plays its keys either way.
     std::vector<AnimationKey> reducedKeys;
     std::size_t propertyIndex = 0;   // the AnimatedProperty this track writes
+    // Every key holds one value (reduced keys too): the track samples the same at any time, so
+    // an idle loop that rests its target does not need writing again as its clock runs.
+    bool constant = false;
 
     // The value at time t (seconds into the clip): linear between keys, held outside them.
     glm::vec4 Sample(float t, bool reducedMotion = false) const;

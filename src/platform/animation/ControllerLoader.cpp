@@ -417,6 +417,11 @@ private:
         out_->defaultState = *found;
     }
 
+    static bool HoldsOneValue(const std::vector<AnimationKey>& keys) {
+        return std::all_of(keys.begin(), keys.end(),
+                           [&keys](const AnimationKey& k) { return k.value == keys.front().value; });
+    }
+
     // Gathers the distinct things the tracks write, across all clips.
     void NumberTracks() {
         std::vector<AnimatedProperty>& props = out_->properties;
@@ -432,6 +437,7 @@ private:
                                                                     track.fieldName, 0u});
                 it->channels |= track.Channels();
                 track.propertyIndex = static_cast<std::size_t>(it - props.begin());
+                track.constant = HoldsOneValue(track.keys) && HoldsOneValue(track.reducedKeys);
             }
         }
     }

@@ -363,5 +363,25 @@ TEST_F(AnimatorTrackTest, ATrackThatHidesTheAnimatorsOwnObjectEndsItsFrame) {
     EXPECT_FLOAT_EQ(p.animator->StateTime(), 0.0f) << "rewound by its deactivation";
 }
 
+
+// A looping track of one value rests its target as its clock runs on; a change by other code is
+// still put back, and a track whose keys differ only in their reduced form still moves.
+TEST_F(AnimatorTrackTest, AConstantLoopRestsItsTargetAndAReducedFormThatMovesStillMoves) {
+    Puppet p = MakePuppet(app, OneTrackController(R"({"target": "body", "property": "scale",
+                                                     "keys": [[0, [2, 2, 2]], [0.1, [2, 2, 2]]]},
+                                                    {"target": "body", "property": "position.x",
+                                                     "keys": [[0, 5], [0.1, 5]], "reduced": [[0, 0], [0.05, 8]]})",
+                                                  /*loop=*/true));
+    Animation().reducedMotion = true;
+    p.animator->Advance(0.02f, 0.02f);
+    EXPECT_TRUE(Near(p.body->transform.localScale, {2, 2, 2}));
+    EXPECT_NEAR(p.body->transform.localPosition.x, 0.0f, 1e-5);
+    p.body->transform.localScale = glm::vec3(1.0f);
+    p.animator->Advance(0.05f, 0.05f);  // later in the loop: the one value again
+    EXPECT_TRUE(Near(p.body->transform.localScale, {2, 2, 2}));
+    EXPECT_NEAR(p.body->transform.localPosition.x, 8.0f, 1e-5);
+    Animation().reducedMotion = false;
+}
+
 }  // namespace
 }  // namespace tw
