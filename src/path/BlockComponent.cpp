@@ -149,7 +149,7 @@ void BlockComponent::MakeStepEffect() {
     if (path_links::EffectsOn() && effect_step) {
         // Every step lands one: the effects come from a pool and go back once they have faded.
         ObjectPool& pool = Pool();
-        if (!pool.HasPool(effect_step.Get())) pool.CreatePool(effect_step.Get(), 0);
+        pool.EnsurePool(effect_step.Get());
         const GameObject* where = effectTransform ? effectTransform.Get() : &gameObject();
         GameObject* effect = pool.Spawn(effect_step.Get(), nullptr, where->transform.position(), kIdentity);
         const ParticleSystem* particles = effect_step->GetComponentInChildren<ParticleSystem>(true);

@@ -23,6 +23,7 @@
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/pool/SpareNodes.h"
 #include "platform/template/FieldAccess.h"
 #include "platform/random/Random.h"
 
@@ -64,28 +65,11 @@ void AddToRegistry(std::vector<Ref<T>>& list, CellMap<T>& dictionary, T* object,
     else list.emplace_back(object);
     const Node key = KeyOf(*object);
     auto column = dictionary.columns.find(key.x);
-    if (column == dictionary.columns.end()) {
-        if (dictionary.spareColumns.empty()) {
-            column = dictionary.columns.try_emplace(key.x).first;
-        } else {
-            auto node = std::move(dictionary.spareColumns.back());
-            dictionary.spareColumns.pop_back();
-            node.key() = key.x;
-            column = dictionary.columns.insert(std::move(node)).position;
-        }
-    }
+    if (column == dictionary.columns.end())
+        column = InsertReusingNode(dictionary.columns, dictionary.spareColumns, key.x, typename CellMap<T>::Column{});
     auto& cells = column->second;
-    if (cells.count(key.y)) {
-        Log(m.alreadyInDictionary);
-    } else if (dictionary.spareCells.empty()) {
-        cells.emplace(key.y, Ref<T>(object));
-    } else {
-        auto node = std::move(dictionary.spareCells.back());
-        dictionary.spareCells.pop_back();
-        node.key() = key.y;
-        node.mapped() = object;
-        cells.insert(std::move(node));
-    }
+    if (cells.count(key.y)) Log(m.alreadyInDictionary);
+    else InsertReusingNode(cells, dictionary.spareCells, key.y, Ref<T>(object));
 }
 
 template <class T>
@@ -159,7 +143,7 @@ ItemGid ItemKind(int h) {
 template <class T>
 T* SpawnPooled(const T* templ, GameObject* parent) {
     ObjectPool& pool = Pool();
-    if (!pool.HasPool(&templ->gameObject())) pool.CreatePool(&templ->gameObject(), 0);
+    pool.EnsurePool(&templ->gameObject());
     return pool.Spawn(templ, parent, glm::vec3(0.0f), kIdentity);
 }
 

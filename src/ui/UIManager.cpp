@@ -308,7 +308,7 @@ void UIManager::MakeCanvasMessageHud(glm::vec3 position, const std::string& mess
     if (!canvasHudPrefab || !container_hud) return;
     // Labels come and go with every pickup and hit: they are kept in a pool.
     ObjectPool& pool = Pool();
-    if (!pool.HasPool(canvasHudPrefab.Get())) pool.CreatePool(canvasHudPrefab.Get(), 0);
+    pool.EnsurePool(canvasHudPrefab.Get());
     GameObject* label = pool.Spawn(canvasHudPrefab.Get(), container_hud.Get());
     if (!label) return;
     label->transform.localScale = glm::vec3(1.0f);

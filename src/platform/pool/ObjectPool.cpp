@@ -67,15 +67,7 @@ void ObjectPool::Track(GameObject& instance, std::size_t list) {
         it->second = std::move(entry);
         return;
     }
-    if (spareNodes_.empty()) {
-        spawned_.emplace(&instance, std::move(entry));
-        return;
-    }
-    auto node = std::move(spareNodes_.back());
-    spareNodes_.pop_back();
-    node.key() = &instance;
-    node.mapped() = std::move(entry);
-    spawned_.insert(std::move(node));
+    InsertReusingNode(spawned_, spareNodes_, &instance, std::move(entry));
 }
 
 void ObjectPool::Untrack(const GameObject& instance) {

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pool/SpareNodes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Math.h"
 
@@ -46,6 +47,11 @@ public:
     // Makes sure each template has a pool with at least `size` idle instances.
     void CreateStartupPools(const std::vector<StartupPool>& pools);
     void CreatePool(const GameObject* templ, int size);
+    // Gives the template an empty pool unless it has one, so that what is spawned from it from
+    // now on is kept when recycled: for things made often whose first use comes late.
+    void EnsurePool(const GameObject* templ) {
+        if (!HasPool(templ)) CreatePool(templ, 0);
+    }
 
     // An active instance of the template under `parent` (null: the active scene's root) at the
     // given local position and rotation: an idle one when the pool has one, else a new one.
