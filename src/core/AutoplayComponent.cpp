@@ -195,6 +195,12 @@ AutoplaySituation AutoplayComponent::ReadSituation(const PlayManager& controller
     return s;
 }
 
+const std::vector<Animator::UpcomingEvent>& AutoplayComponent::Upcoming(const Animator* animator) {
+    upcoming_.clear();
+    if (animator) animator->UpcomingEvents(horizon, upcoming_);
+    return upcoming_;
+}
+
 void AutoplayComponent::ReadBlocks(const NewPathManager& path, Node around, double now) {
     for (const Ref<BlockComponent>& ref : path.blockComponents) {
         const BlockComponent* block = ref.Get();
@@ -214,7 +220,7 @@ void AutoplayComponent::ReadBlocks(const NewPathManager& path, Node around, doub
             case TerrainGid::magma:
                 if (const MagmaComponent* magma = block->gameObject().GetComponentInChildren<MagmaComponent>(true)) {
                     const Animator* animator = magma->gameObject().GetComponent<Animator>();
-                    const auto events = animator ? animator->UpcomingEvents(horizon) : std::vector<Animator::UpcomingEvent>{};
+                    const auto& events = Upcoming(animator);
                     AddPhases(c.strikes, events, now, magma->isHot, "SetHotFlag(1)", "SetHotFlag(0)", horizon,
                               magma->attack);
                 }
@@ -229,7 +235,7 @@ void AutoplayComponent::ReadTraps(const NewPathManager& path, Node around, doubl
         const TrapComponent* trap = ref.Get();
         if (!trap || !Near(trap->origin, around)) continue;
         const Animator* animator = trap->animator.Get();
-        const auto events = animator ? animator->UpcomingEvents(horizon) : std::vector<Animator::UpcomingEvent>{};
+        const auto& events = Upcoming(animator);
         switch (trap->trapType) {
             case TrapType::jawmachine:
                 if (!trap->isInvoked) {

@@ -6,9 +6,11 @@
 // game-over screen and restarts. Switched on with --autoplay.
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "core/AutoplayPlanner.h"
 #include "core/PlayManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
 
@@ -56,6 +58,8 @@ private:
     void ReadTraps(const NewPathManager& path, Node around, double now);
     void ReadArrows(Node around, double now);
     CellForecast& At(Node n);
+    // The animator's coming events within the horizon, in a buffer kept from look to look.
+    const std::vector<Animator::UpcomingEvent>& Upcoming(const Animator* animator);
     bool Near(Node a, Node b) const;
 
     std::map<std::pair<int, int>, CellForecast> cells_;
@@ -64,6 +68,7 @@ private:
     bool counted_ = false;  // this game over is in the totals
     double pressedAt_ = -1.0;  // when a menu button was clicked in this state
     Ref<Button> held_;      // released on the next frame, as a finger lifts
+    std::vector<Animator::UpcomingEvent> upcoming_;
 };
 
 }  // namespace tw

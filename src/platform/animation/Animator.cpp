@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "platform/animation/ControllerLoader.h"
@@ -168,6 +169,33 @@ glm::vec3 Masked(glm::vec3 current, const glm::vec4& value, unsigned channels) {
 
 }  // namespace
 
+// The components of an object by Ref, for a walk whose calls may add or remove some (or end
+// one). All walks share one list, a walk within a walk (an event that sends another, on this
+// animator or another) stacking its components after those of the walk it is in; read by
+// index, as an inner walk may move the list.
+class ComponentWalk {
+public:
+    explicit ComponentWalk(const GameObject& object) : begin_(List().size()) {
+        for (const auto& c : object.components()) List().emplace_back(c.get());
+        end_ = List().size();
+    }
+    ~ComponentWalk() {  // no tokens of gone components held on to
+        List().erase(List().begin() + static_cast<std::ptrdiff_t>(begin_), List().end());
+    }
+    ComponentWalk(const ComponentWalk&) = delete;
+    ComponentWalk& operator=(const ComponentWalk&) = delete;
+    std::size_t size() const { return end_ - begin_; }
+    Component* operator[](std::size_t i) const { return List()[begin_ + i].Get(); }
+
+private:
+    static std::vector<Ref<Component>>& List() {
+        static std::vector<Ref<Component>> list;
+        return list;
+    }
+    std::size_t begin_;
+    std::size_t end_ = 0;
+};
+
 void SetAnimatorTriggerListener(AnimatorTriggerListener listener) {
     App* app = App::TryCurrent();
     if (!app) return;
@@ -213,21 +241,103 @@ const AnimatorController* Animator::Controller() const { return EnsureController
 
 // --- parameters ---------------------------------------------------------------------------
 
-void Animator::SetTrigger(const std::string& name) {
-    if (triggers_.insert(name).second) heldTriggersFor_ = nullptr;
-    if (App* app = App::TryCurrent(); app && app->listeners().trigger) app->listeners().trigger(*this, name);
+void Animator::SyncTriggers() const {
+    if (heldFor_ == controller_) return;
+    // The names of the old list join the strays, and those the new list knows leave them.
+    if (heldFor_)
+        for (std::size_t i = 0; i < heldFor_->triggers.size(); ++i)
+            if (held_[i]) AddStray(heldFor_->triggers[i]);
+    heldFor_ = controller_;
+    held_.Reset(heldFor_ ? heldFor_->triggers.size() : 0);
+    for (std::size_t k = 0; k < strayCount_;) {
+        const std::size_t i = TriggerIndex(strays_[k]);
+        if (i == std::string::npos) {
+            ++k;
+            continue;
+        }
+        held_.Set(i, true);
+        std::swap(strays_[k], strays_[--strayCount_]);
+    }
 }
 
-void Animator::ResetTrigger(const std::string& name) {
-    if (triggers_.erase(name) != 0) heldTriggersFor_ = nullptr;
+void Animator::AddStray(std::string_view name) const {
+    if (strayCount_ < strays_.size())
+        strays_[strayCount_] = name;  // into a kept string
+    else
+        strays_.emplace_back(name);
+    ++strayCount_;
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const { return triggers_.contains(std::string(name)); }
+std::size_t Animator::TriggerIndex(std::string_view name) const {
+    if (!heldFor_) return std::string::npos;
+    const std::vector<std::string>& names = heldFor_->triggers;
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? std::string::npos : static_cast<std::size_t>(it - names.begin());
+}
 
-void Animator::SetBool(const std::string& name, bool value) { flags_[name] = value; }
+std::vector<std::string>::iterator Animator::FindStray(std::string_view name) const {
+    const auto strays = strays_.begin() + static_cast<std::ptrdiff_t>(strayCount_);
+    const auto it = std::find(strays_.begin(), strays, name);
+    return it == strays ? strays_.end() : it;
+}
+
+bool Animator::Held(std::string_view name) const {
+    SyncTriggers();
+    if (const std::size_t i = TriggerIndex(name); i != std::string::npos) return held_[i];
+    return FindStray(name) != strays_.end();
+}
+
+void Animator::Forget(std::string_view name) {
+    SyncTriggers();
+    if (const std::size_t i = TriggerIndex(name); i != std::string::npos) {
+        if (held_.Set(i, false)) ++parameters_;
+        return;
+    }
+    if (const auto it = FindStray(name); it != strays_.end()) std::swap(*it, strays_[--strayCount_]);
+}
+
+void Animator::ClearTriggers() {
+    held_.Clear();
+    strayCount_ = 0;
+    ++parameters_;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    EnsureController();  // a name the controller waits for is held by its index from the start
+    SyncTriggers();
+    if (const std::size_t i = TriggerIndex(name); i == std::string::npos) {
+        if (FindStray(name) == strays_.end()) AddStray(name);
+    } else if (held_.Set(i, true)) {
+        ++parameters_;
+    }
+    if (App* app = App::TryCurrent(); app && app->listeners().trigger) app->listeners().trigger(*this, std::string(name));
+}
+
+void Animator::ResetTrigger(std::string_view name) { Forget(name); }
+
+bool Animator::IsTriggerSet(std::string_view name) const { return Held(name); }
+
+void Animator::SetBool(std::string_view name, bool value) {
+    const auto it = std::find_if(flags_.begin(), flags_.end(), [name](const Flag& f) { return f.name == name; });
+    if (it == flags_.end()) {
+        flags_.push_back({std::string(name), value});
+    } else if (it->value == value) {
+        return;
+    } else {
+        it->value = value;
+    }
+    ++parameters_;
+}
+
+bool Animator::FlagValue(std::string_view name) const {
+    for (const Flag& f : flags_)
+        if (f.name == name) return f.value;
+    return controller_->FlagDefault(name);
+}
 
 bool Animator::GetBool(std::string_view name) const {
-    if (const auto it = flags_.find(std::string(name)); it != flags_.end()) return it->second;
+    for (const Flag& f : flags_)
+        if (f.name == name) return f.value;
     return EnsureController() && controller_->FlagDefault(name);
 }
 
@@ -266,8 +376,7 @@ void Animator::ResetPlayback() {
 
 void Animator::OnDisable() {
     ResetPlayback();
-    triggers_.clear();
-    heldTriggersFor_ = nullptr;
+    ClearTriggers();
     flags_.clear();
 }
 
@@ -276,7 +385,6 @@ void Animator::EnsureEntered() {
     if (controllerChanged_) {
         ResetPlayback();
         bindings_.clear();  // they point at the old controller's properties
-        heldTriggersFor_ = nullptr;
         controllerChanged_ = false;
     }
     if (!has || entered_) return;
@@ -312,22 +420,37 @@ double Animator::ClipLength() const {
 
 double Animator::ExitSeconds(const AnimatorTransition& t) const { return static_cast<double>(*t.exitTime) * ClipLength(); }
 
+// `t` is one of the played controller's transitions.
 bool Animator::TriggerHeld(const AnimatorTransition& t) const {
-    if (triggers_.empty()) return false;
-    const AnimatorController* c = controller_.get();
-    if (heldTriggersFor_ != c) {
-        heldTriggers_.assign(c->triggers.size(), 0);
-        for (std::size_t i = 0; i < c->triggers.size(); ++i) heldTriggers_[i] = triggers_.contains(c->triggers[i]);
-        heldTriggersFor_ = c;
-    }
-    return heldTriggers_[t.triggerIndex] != 0;
+    SyncTriggers();
+    return held_.Any() && held_[t.triggerIndex];
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     if (!t.trigger.empty() && !TriggerHeld(t)) return false;
     if (t.conditions.empty()) return true;
     return std::all_of(t.conditions.begin(), t.conditions.end(),
-                       [this](const AnimatorCondition& c) { return GetBool(c.parameter) == c.value; });
+                       [this](const AnimatorCondition& c) { return FlagValue(c.parameter) == c.value; });
+}
+
+bool Animator::QuietBefore(double time) const {
+    return quiet_.serial == serial_ && quiet_.parameters == parameters_ && time + kEps < quiet_.until;
+}
+
+// Called when DueTransition found nothing to take. Until a trigger or flag changes or
+// playback jumps, what failed then fails again; only the exit times not reached yet can
+// change the answer as the clip plays on.
+void Animator::NoteQuiet() {
+    double until = std::numeric_limits<double>::infinity();
+    const auto ahead = [&](const AnimatorTransition& t) {
+        if (!t.exitTime) return;
+        const double at = ExitSeconds(t);
+        if (time_ + kEps < at) until = std::min(until, at);
+    };
+    for (const AnimatorTransition& t : controller_->anyState)
+        if (t.to != state_ || t.toSelf) ahead(t);
+    for (const AnimatorTransition& t : controller_->states[state_].transitions) ahead(t);
+    quiet_ = {serial_, parameters_, until};
 }
 
 // A transition that can be taken now: any-state ones first, then the state's own, in order.
@@ -362,7 +485,10 @@ const AnimatorTransition* Animator::NextExitCrossing(double step, double& exitAt
 }
 
 void Animator::Take(const AnimatorTransition& t) {
-    if (!t.trigger.empty() && triggers_.erase(t.trigger) != 0) heldTriggersFor_ = nullptr;
+    if (!t.trigger.empty() && TriggerHeld(t)) {
+        held_.Set(t.triggerIndex, false);
+        ++parameters_;
+    }
     Enter(t.to, 0.0);
 }
 
@@ -379,12 +505,17 @@ void Animator::Advance(float scaledDelta, float unscaledDelta) {
     for (int transitions = 0;;) {
         const std::uint64_t serial = serial_;
         if (!FireEvents(time_, false)) return;  // a fresh state's events at its start
-        const AnimatorTransition* now = DueTransition();
+        const AnimatorTransition* now = nullptr;
+        if (!QuietBefore(time_)) {
+            now = DueTransition();
+            if (!now) NoteQuiet();
+        }
         const AnimationClip* clip = controller_->ClipOf(state_);
         const double delta = std::max(0.0f, clip && clip->unscaled ? unscaledDelta : scaledDelta);
         const double step = frameLeft * delta * animatorSpeed * controller_->states[state_].speed;
         double exitAt = 0.0;
-        const AnimatorTransition* crossing = now || step <= 0.0 ? nullptr : NextExitCrossing(step, exitAt);
+        const AnimatorTransition* crossing =
+            now || step <= 0.0 || QuietBefore(time_ + step) ? nullptr : NextExitCrossing(step, exitAt);
         if (!now && !crossing) {
             time_ += step;
             if (!FireEvents(time_, false)) return;
@@ -417,6 +548,9 @@ bool Animator::FireEvents(double to, bool leaving) {
     if (!fresh && to <= from) return true;
     firedUpTo_ = to;
     if (!clip || clip->events.empty()) return true;
+    // The next event lies beyond this frame: nothing to look through. (Found after the last
+    // look in this playback; firedUpTo_ only grows until playback jumps.)
+    if (nextEvent_.serial == serial_ && to + kEps < nextEvent_.at) return true;
     const std::uint64_t serial = serial_;
     const auto inWindow = [&](double at) { return (fresh ? at >= -kEps : at > from + kEps) && at <= to + kEps; };
     if (!clip->loop) {
@@ -425,6 +559,7 @@ bool Animator::FireEvents(double to, bool leaving) {
             SendEvent(e.operation);
             if (!StillPlaying(serial)) return false;
         }
+        nextEvent_ = {serial_, NextEventAfterFired()};
         return true;
     }
     const double length = clip->length;
@@ -440,22 +575,56 @@ bool Animator::FireEvents(double to, bool leaving) {
             if (!StillPlaying(serial)) return false;
         }
     }
+    nextEvent_ = {serial_, NextEventAfterFired()};
     return true;
+}
+
+// The earliest clip time, over every loop, at which FireEvents would find an event past
+// firedUpTo_; the same sums as there, so the comparison agrees to the last bit.
+double Animator::NextEventAfterFired() const {
+    const AnimationClip* clip = controller_->ClipOf(state_);
+    const double after = firedUpTo_ + kEps;
+    double next = std::numeric_limits<double>::infinity();
+    if (!clip) return next;
+    if (!clip->loop) {
+        for (const AnimationEvent& e : clip->events)
+            if (e.time > after) return e.time;
+        return next;
+    }
+    const double length = clip->length;
+    if (!(length > 0.0)) return -next;  // no loops to count: always look
+    for (const AnimationEvent& e : clip->events) {
+        // The first loop whose occurrence of e lies past `after`.
+        auto k = static_cast<long long>(std::floor((after - e.time) / length));
+        const auto at = [&](long long loop) { return static_cast<double>(loop) * length + e.time; };
+        while (at(k) <= after) ++k;
+        while (at(k - 1) > after) --k;
+        next = std::min(next, at(k));
+    }
+    return next;
 }
 
 std::vector<Animator::UpcomingEvent> Animator::UpcomingEvents(float horizon) const {
     std::vector<UpcomingEvent> out;
-    if (!EnsureController() || controller_->states.empty()) return out;
+    UpcomingEvents(horizon, out);
+    return out;
+}
+
+void Animator::UpcomingEvents(float horizon, std::vector<UpcomingEvent>& out) const {
+    out.clear();
+    if (!EnsureController() || controller_->states.empty()) return;
     const AnimatorController& c = *controller_;
-    std::size_t state = entered_ ? state_ : c.defaultState;
-    double t = entered_ ? time_ : 0.0;
-    double fired = entered_ ? firedUpTo_ : -1.0;
+    // A controller changed since the last frame starts over on the next.
+    const bool playing = entered_ && !controllerChanged_;
+    std::size_t state = playing ? state_ : c.defaultState;
+    double t = playing ? time_ : 0.0;
+    double fired = playing ? firedUpTo_ : -1.0;
     // A set trigger that some transition waits for is taken on the next frame.
     const auto pending = [&](std::size_t from) -> const AnimatorTransition* {
         for (const AnimatorTransition& tr : c.anyState)
-            if (!tr.trigger.empty() && triggers_.contains(tr.trigger) && (tr.to != from || tr.toSelf)) return &tr;
+            if (!tr.trigger.empty() && TriggerHeld(tr) && (tr.to != from || tr.toSelf)) return &tr;
         for (const AnimatorTransition& tr : c.states[from].transitions)
-            if (!tr.trigger.empty() && triggers_.contains(tr.trigger)) return &tr;
+            if (!tr.trigger.empty() && TriggerHeld(tr)) return &tr;
         return nullptr;
     };
     if (const AnimatorTransition* tr = pending(state)) {
@@ -474,7 +643,7 @@ std::vector<Animator::UpcomingEvent> Animator::UpcomingEvents(float horizon) con
             if (clipTime + kEps < t) return true;
             const double when = at(clipTime);
             if (when > horizon) return false;
-            out.push_back({static_cast<float>(std::max(0.0, when)), e.operation});
+            out.push_back({static_cast<float>(std::max(0.0, when)), std::string_view(e.operation)});
             return true;
         };
         if (clip->loop && clip->length > 0.0f) {
@@ -503,17 +672,20 @@ std::vector<Animator::UpcomingEvent> Animator::UpcomingEvents(float horizon) con
         t = 0.0;
         fired = -1.0;
     }
-    std::stable_sort(out.begin(), out.end(), [](const UpcomingEvent& a, const UpcomingEvent& b) { return a.in < b.in; });
-    return out;
+    // In time order, equal times as found; an insertion sort, as a stable sort takes a
+    // buffer from the heap and these lists are short and nearly in order.
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const auto to = std::upper_bound(out.begin(), it, *it, [](const UpcomingEvent& a, const UpcomingEvent& b) { return a.in < b.in; });
+        std::rotate(to, it, it + 1);
+    }
 }
 
 bool Animator::SendEvent(std::string_view operation) {
     if (!HasOwner()) return false;
-    std::vector<Ref<Component>> components;
-    for (const auto& c : gameObject().components()) components.emplace_back(c.get());
     bool known = false;
-    for (const Ref<Component>& c : components)
-        if (c && c->Call(operation)) known = true;
+    const ComponentWalk walk(gameObject());
+    for (std::size_t i = 0; i < walk.size(); ++i)
+        if (Component* c = walk[i]; c && c->Call(operation)) known = true;
     if (!known && warnedOperations_.emplace(operation).second)
         Log("Animator on " + gameObject().name + ": no component knows the event " + std::string(operation));
     return known;
@@ -665,16 +837,16 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
         return true;
     }
     bool mismatch = false;
-    std::vector<Ref<Component>> components;
-    for (const auto& c : target->components()) components.emplace_back(c.get());
-    for (const Ref<Component>& c : components) {
+    const ComponentWalk walk(*target);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        Component* c = walk[i];
         if (!c || (!property.componentType.empty() && c->TypeName() != property.componentType)) continue;
         FieldAccess probe(property.fieldName);
         c->VisitFields(probe);
         if (probe.result() == FieldAccess::Result::done) {
             binding.Forget();
-            binding.component = c.Get();
-            binding.owner = c.Get();
+            binding.component = c;
+            binding.owner = c;
             binding.slot = Kept(probe.slot(), *c);
             // Visiting may have changed the scenes (it should not); look again next time then.
             binding.checked = GameObject::hierarchyGeneration() == generation ? generation : 0;

@@ -26,8 +26,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
@@ -71,10 +69,10 @@ public:
     // The controller now played (loaded on demand); null when there is none.
     const AnimatorController* Controller() const;
 
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
     bool IsTriggerSet(std::string_view name) const;
-    void SetBool(const std::string& name, bool value);
+    void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
 
     // Jumps to a state at once, at a normalized time; false when there is no such state.
@@ -91,11 +89,14 @@ public:
     // The events this animator will fire in the next `horizon` seconds of its clips' time
     // (times in seconds from now at the current speed), in order, if nothing else sets a
     // trigger meanwhile: a trigger already set is taken on the next frame, states left at
-    // their exit time are followed. Lets game code see a machine's strike coming.
+    // their exit time are followed. Lets game code see a machine's strike coming. The filling
+    // form reuses the caller's buffer (asked every frame by the autoplay); an operation names
+    // the controller's own text, good while this animator plays that controller.
     struct UpcomingEvent {
         float in = 0.0f;
-        std::string operation;
+        std::string_view operation;
     };
+    void UpcomingEvents(float horizon, std::vector<UpcomingEvent>& out) const;
     std::vector<UpcomingEvent> UpcomingEvents(float horizon) const;
 
     // Calls the named operation on every component of this object; false (and one log line
@@ -142,6 +143,22 @@ private:
     };
 
     bool EnsureController() const;
+    // The played controller's trigger names and the set ones: index of `name` in its list,
+    // or npos when it waits for no such trigger.
+    std::size_t TriggerIndex(std::string_view name) const;
+    // Moves the set triggers over to the indices of the controller now played.
+    void SyncTriggers() const;
+    void AddStray(std::string_view name) const;
+    std::vector<std::string>::iterator FindStray(std::string_view name) const;  // end(): not a stray
+    bool Held(std::string_view name) const;
+    void Forget(std::string_view name);
+    void ClearTriggers();
+    bool FlagValue(std::string_view name) const;  // the controller is loaded
+    // The transitions of the current state cannot be taken before this clip time (see quiet_).
+    bool QuietBefore(double time) const;
+    void NoteQuiet();
+    // Next clip time at which the current clip has an event not yet fired (see nextEvent_).
+    double NextEventAfterFired() const;
     void ResetPlayback();
     void EnsureEntered();
     void Enter(std::size_t state, double time);
@@ -181,12 +198,63 @@ private:
     double time_ = 0.0;        // clip seconds in the current state
     double firedUpTo_ = -1.0;  // events up to this clip time have fired; < 0: none yet
     std::uint64_t serial_ = 0;  // changes whenever playback jumps (new state, rewind)
-    std::unordered_set<std::string> triggers_;
-    // triggers_ by the index of the played controller's trigger names, for the transition
-    // checks of every frame; made again after triggers_ or the controller changes.
-    mutable std::vector<std::uint8_t> heldTriggers_;
-    mutable const AnimatorController* heldTriggersFor_ = nullptr;
-    std::unordered_map<std::string, bool> flags_;
+    // Set triggers, by their index in the trigger names of `heldFor_` (the transition checks
+    // of a frame read them with no lookup), and apart from them the names it does not wait
+    // for (slots below `strayCount_`; the strings are kept to be written over, not freed).
+    // Moved over when another controller plays; the set is kept across a controller change.
+    // The flags by index: the first 64 in a word (no heap for any controller the game has),
+    // the rest, should a controller wait for more, in a list.
+    class HeldTriggers {
+    public:
+        void Reset(std::size_t size) {
+            low_ = 0;
+            high_.assign(size > 64 ? size - 64 : 0, 0);
+            count_ = 0;
+        }
+        bool operator[](std::size_t i) const { return i < 64 ? ((low_ >> i) & 1u) != 0 : high_[i - 64] != 0; }
+        // Whether this changed it.
+        bool Set(std::size_t i, bool on) {
+            if ((*this)[i] == on) return false;
+            if (i < 64)
+                low_ ^= std::uint64_t{1} << i;
+            else
+                high_[i - 64] = on ? 1 : 0;
+            count_ = on ? count_ + 1 : count_ - 1;
+            return true;
+        }
+        bool Any() const { return count_ != 0; }
+        void Clear() { Reset(high_.empty() ? 0 : high_.size() + 64); }
+
+    private:
+        std::uint64_t low_ = 0;
+        std::vector<std::uint8_t> high_;
+        std::size_t count_ = 0;
+    };
+    mutable HeldTriggers held_;
+    mutable std::shared_ptr<const AnimatorController> heldFor_;
+    mutable std::vector<std::string> strays_;
+    mutable std::size_t strayCount_ = 0;
+    struct Flag {
+        std::string name;
+        bool value = false;
+    };
+    std::vector<Flag> flags_;  // set ones, a handful at most
+    // Moves on whenever a trigger or flag changes what the transitions could read.
+    std::uint64_t parameters_ = 0;
+    // The last transition check that found none to take, in playback `serial` with the
+    // parameters at `parameters`: none can be taken until clip time `until`, the nearest exit
+    // time it had not reached (a later check would find the same conditions failing).
+    struct Quiet {
+        std::uint64_t serial = ~std::uint64_t{0};
+        std::uint64_t parameters = 0;
+        double until = 0.0;
+    } quiet_;
+    // The clip time of the next event after firedUpTo_, found in playback `serial`; good
+    // until an event fires.
+    struct NextEvent {
+        std::uint64_t serial = ~std::uint64_t{0};
+        double at = 0.0;
+    } nextEvent_;
     std::vector<Binding> bindings_;  // by AnimatorController::properties index; kept across rewinds
     std::set<std::string, std::less<>> warnedOperations_;
     bool warnedTransitionLoop_ = false;

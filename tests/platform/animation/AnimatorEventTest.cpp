@@ -163,6 +163,22 @@ TEST_F(AnimatorEventTest, AnEventThatDestroysItsObjectAtOnceStopsPlaybackSafely)
     test::StepFrames(app, 2);
 }
 
+// An event whose handler sends another: the inner one reaches every component, and the
+// outer one still goes on to the components after the handler.
+TEST_F(AnimatorEventTest, AnEventSentFromAnEventHandlerReachesEveryComponentAndTheOuterGoesOn) {
+    Rig rig = MakeRig(app, R"({"states": [{"name": "s", "clip": {"length": 1, "events": [{"time": 0.1, "call": "Outer"}]}}]})");
+    auto* second = rig.object->AddComponent<animtest::EventRecorder>();
+    rig.events->onCall = [&](std::string_view op) {
+        if (op == "Outer") rig.animator->SendEvent("Inner");
+        if (op == "Inner") rig.animator->SendEvent("Innermost");
+    };
+    rig.animator->Advance(0.2f, 0.2f);
+    EXPECT_EQ(rig.events->calls, (Calls{"Outer", "Inner", "Innermost"}));
+    EXPECT_EQ(second->calls, (Calls{"Innermost", "Inner", "Outer"}));
+    rig.animator->SendEvent("Again");
+    EXPECT_EQ(second->calls.back(), "Again") << "the kept list is whole again after the walks";
+}
+
 }  // namespace
 }  // namespace tw
 
@@ -212,6 +228,21 @@ TEST_P(AnimatorForecast, ForeseesTheEventsThatThenFire) {
         const double firedIn = static_cast<double>(rig.events->frames[before + i] - start) / 60.0;
         EXPECT_NEAR(firedIn, coming[i].in, 1.5 / 60.0) << i;
     }
+}
+
+// Asked right after the controller changed, before a frame has started the new one over.
+TEST_F(AnimatorEventTest, ForecastAfterAControllerChangeIsTheNewControllersStart) {
+    Rig rig = MakeRig(app, kIdleThenCycle);
+    rig.animator->SetTrigger("once");
+    test::StepFrames(app, 2);
+    ASSERT_TRUE(rig.animator->IsInState("once"));  // the last of three states
+    rig.animator->SetControllerText(kLoopAB, "swapped");
+    const auto coming = rig.animator->UpcomingEvents(0.9f);
+    ASSERT_EQ(coming.size(), 2u);
+    EXPECT_EQ(coming[0].operation, "A");
+    EXPECT_NEAR(coming[0].in, 0.0f, 1e-5);
+    EXPECT_EQ(coming[1].operation, "B");
+    EXPECT_NEAR(coming[1].in, 0.5f, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimatorForecast,

@@ -1,7 +1,10 @@
 // Animator states: triggers, flags, exit times, time scales and rewinding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -241,6 +244,158 @@ TEST_F(AnimatorStateTest, DeactivationRewindsToTheDefaultStateWithFreshParameter
     EXPECT_FALSE(rig.animator->IsTriggerSet("unused"));
     test::StepFrames(app, 1);
     EXPECT_TRUE(rig.animator->IsInState("idle"));
+}
+
+// A trigger is kept by its name whatever the animator plays meanwhile: with no controller
+// yet, under one whose transitions never wait for it, under one that lists it in another
+// place. The controller played next takes it if one of its transitions waits for it.
+struct CarriedTriggerCase {
+    const char* label;
+    const char* first;  // played while the triggers are set; null: no controller yet
+    std::vector<std::string> set;
+    const char* stateAfter;  // one frame under kTaker
+    std::vector<std::string> stillSet;
+};
+
+void PrintTo(const CarriedTriggerCase& c, std::ostream* os) { *os << c.label; }
+
+// Lists "other" before "go", while resting where neither is used.
+constexpr const char* kHolder = R"({"states": [
+    {"name": "hold", "clip": {"length": 5}},
+    {"name": "x", "transitions": [{"to": "x", "trigger": "other"}, {"to": "x", "trigger": "go"}]}]})";
+constexpr const char* kPlain = R"({"states": [{"name": "s", "clip": {"length": 5}}]})";
+constexpr const char* kTaker = R"({"states": [
+    {"name": "idle", "transitions": [{"to": "gone", "trigger": "go"}]}, {"name": "gone"}]})";
+
+class AnimatorCarriedTrigger : public AnimatorStateTest, public ::testing::WithParamInterface<CarriedTriggerCase> {};
+
+TEST_P(AnimatorCarriedTrigger, IsTakenByTheNextControllerThatWaitsForIt) {
+    const CarriedTriggerCase& c = GetParam();
+    GameObject* object = app.CreateObject("carrier");
+    auto* animator = object->AddComponent<Animator>();
+    if (c.first) animator->SetControllerText(c.first, "first");
+    animator->Advance(0.1f, 0.1f);
+    for (const std::string& name : c.set) animator->SetTrigger(name);
+    animator->Advance(0.1f, 0.1f);
+    for (const std::string& name : c.set) EXPECT_TRUE(animator->IsTriggerSet(name)) << name << " waits";
+    animator->SetControllerText(kTaker, "taker");
+    animator->Advance(0.1f, 0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), c.stateAfter);
+    for (const char* name : {"go", "other"}) {
+        const bool expected = std::find(c.stillSet.begin(), c.stillSet.end(), name) != c.stillSet.end();
+        EXPECT_EQ(animator->IsTriggerSet(name), expected) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, AnimatorCarriedTrigger,
+    ::testing::Values(CarriedTriggerCase{"set with no controller", nullptr, {"go"}, "gone", {}},
+                      CarriedTriggerCase{"set where it is listed elsewhere", kHolder, {"go"}, "gone", {}},
+                      CarriedTriggerCase{"set where nothing waits for it", kPlain, {"go"}, "gone", {}},
+                      CarriedTriggerCase{"another in the place it has next", kHolder, {"other"}, "idle", {"other"}},
+                      CarriedTriggerCase{"both, one taken", kHolder, {"other", "go"}, "gone", {"other"}},
+                      CarriedTriggerCase{"set twice where nothing waits for it", kPlain, {"go", "go"}, "gone", {}}));
+
+TEST_F(AnimatorStateTest, ATriggerSetBeforeTheFirstFrameIsTakenOnIt) {
+    const char* json = R"({"states": [{"name": "idle", "transitions": [{"to": "gone", "trigger": "go"}]}, {"name": "gone"}]})";
+    GameObject* object = app.CreateObject("early");
+    auto* animator = object->AddComponent<Animator>();
+    animator->SetTrigger("go");
+    animator->SetControllerText(json, "early");
+    EXPECT_TRUE(animator->IsTriggerSet("go"));
+    animator->Advance(0.1f, 0.1f);
+    EXPECT_TRUE(animator->IsInState("gone"));
+    EXPECT_FALSE(animator->IsTriggerSet("go"));
+}
+
+// A state that has been resting (nothing to take for many frames) still notices each thing
+// that can let one of its transitions through, and only those.
+struct WakeCase {
+    const char* label;
+    std::function<void(Animator&)> before;  // ahead of the rest
+    double rest;                            // seconds in small frames
+    std::function<void(Animator&)> change;  // after the rest
+    float step;                             // one more frame
+    const char* state;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.label; }
+
+constexpr const char* kResting = R"({
+  "parameters": {"f": false, "g": false},
+  "states": [
+    {"name": "rest", "clip": {"length": 1, "loop": true}, "transitions": [
+       {"to": "flagged", "when": {"f": true}},
+       {"to": "triggered", "trigger": "t"},
+       {"to": "late", "exitTime": 2, "when": {"g": true}}]},
+    {"name": "flagged"}, {"name": "triggered"}, {"name": "late"},
+    {"name": "through", "transitions": [{"to": "flagged"}]}]
+})";
+
+class AnimatorWake : public AnimatorStateTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(AnimatorWake, TakesTheTransitionAChangeOpens) {
+    const WakeCase& c = GetParam();
+    Rig rig = MakeRig(app, kResting);
+    if (c.before) c.before(*rig.animator);
+    for (double t = 0.0; t + 1e-6 < c.rest; t += 0.05) rig.animator->Advance(0.05f, 0.05f);
+    ASSERT_TRUE(rig.animator->IsInState("rest"));
+    if (c.change) c.change(*rig.animator);
+    rig.animator->Advance(c.step, c.step);
+    EXPECT_EQ(rig.animator->CurrentStateName(), c.state);
+}
+
+const auto setF = [](Animator& a) { a.SetBool("f", true); };
+const auto setG = [](Animator& a) { a.SetBool("g", true); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Resting, AnimatorWake,
+    ::testing::Values(WakeCase{"nothing changes", nullptr, 0.5, nullptr, 1.0f, "rest"},
+                      WakeCase{"a flag turns", nullptr, 0.5, setF, 0.05f, "flagged"},
+                      WakeCase{"a flag turns and back", nullptr, 0.5,
+                               [](Animator& a) {
+                                   a.SetBool("f", true);
+                                   a.SetBool("f", false);
+                               },
+                               0.05f, "rest"},
+                      WakeCase{"a flag is set to its default", nullptr, 0.5, [](Animator& a) { a.SetBool("f", false); },
+                               0.05f, "rest"},
+                      WakeCase{"a trigger is set", nullptr, 0.5, [](Animator& a) { a.SetTrigger("t"); }, 0.05f,
+                               "triggered"},
+                      WakeCase{"a trigger nothing waits for", nullptr, 0.5, [](Animator& a) { a.SetTrigger("u"); },
+                               0.05f, "rest"},
+                      WakeCase{"short of the exit time", setG, 1.0, nullptr, 0.95f, "rest"},
+                      WakeCase{"a long frame crosses the exit time", setG, 1.0, nullptr, 1.5f, "late"},
+                      WakeCase{"the exit time's flag turns before it", nullptr, 1.5, setG, 0.6f, "late"},
+                      WakeCase{"the exit time's flag turns after it", nullptr, 2.5, setG, 0.05f, "late"},
+                      WakeCase{"the exit time's flag turns off", setG, 1.5, [](Animator& a) { a.SetBool("g", false); },
+                               0.6f, "rest"},
+                      WakeCase{"a jump to another state", nullptr, 0.5, [](Animator& a) { a.Play("through"); }, 0.05f,
+                               "flagged"},
+                      WakeCase{"a jump past the exit time", setG, 1.5, [](Animator& a) { a.Play("rest", 2.5f); },
+                               0.05f, "late"}));
+
+// Disabling forgets every set trigger, listed or not, and the set flags; the animator then
+// keeps them as well as before.
+TEST_F(AnimatorStateTest, DisablingForgetsEveryTriggerAndTheAnimatorKeepsNewOnes) {
+    Rig rig = MakeRig(app, kMover);
+    test::StepFrames(app, 1);
+    rig.animator->SetTrigger("hit");
+    rig.animator->SetTrigger("stray");
+    rig.animator->SetBool("grounded", false);
+    rig.animator->SetEnabled(false);
+    rig.animator->SetEnabled(true);
+    EXPECT_FALSE(rig.animator->IsTriggerSet("hit"));
+    EXPECT_FALSE(rig.animator->IsTriggerSet("stray"));
+    EXPECT_TRUE(rig.animator->GetBool("grounded")) << "back to its declared default";
+    test::StepFrames(app, 2);
+    EXPECT_TRUE(rig.animator->IsInState("idle"));
+    rig.animator->SetTrigger("stray");
+    EXPECT_TRUE(rig.animator->IsTriggerSet("stray"));
+    rig.animator->SetTrigger("hit");
+    test::StepFrames(app, 1);
+    EXPECT_TRUE(rig.animator->IsInState("hit"));
+    EXPECT_TRUE(rig.animator->IsTriggerSet("stray"));
 }
 
 TEST_F(AnimatorStateTest, PlayJumpsToAStateAtANormalizedTime) {
