@@ -496,6 +496,57 @@ bool Animator::StillPlaying(std::uint64_t serial) const { return IsAlive() && se
 
 void Animator::OnAnimate() { Advance(Time::deltaTime(), Time::unscaledDeltaTime()); }
 
+// Most calls (two a frame for every animator) find nothing new, or no event before the next
+// one found after the last look; that is answered here, small enough to be inlined.
+bool Animator::FireEvents(double to, bool leaving) {
+    if (firedUpTo_ < 0.0) return FireEventsUpTo(to, leaving);
+    if (to <= firedUpTo_) return true;
+    // firedUpTo_ only grows until playback jumps, so the next event stays the next.
+    if (nextEvent_.serial == serial_ && to + kEps < nextEvent_.at) {
+        firedUpTo_ = to;
+        return true;
+    }
+    return FireEventsUpTo(to, leaving);
+}
+
+bool Animator::FireEventsUpTo(double to, bool leaving) {
+    const AnimationClip* clip = controller_->ClipOf(state_);
+    const double from = firedUpTo_;
+    const bool fresh = from < 0.0;
+    if (!fresh && to <= from) return true;
+    firedUpTo_ = to;
+    if (!clip || clip->events.empty()) {
+        nextEvent_ = {serial_, std::numeric_limits<double>::infinity()};
+        return true;
+    }
+    const std::uint64_t serial = serial_;
+    const auto inWindow = [&](double at) { return (fresh ? at >= -kEps : at > from + kEps) && at <= to + kEps; };
+    if (!clip->loop) {
+        for (const AnimationEvent& e : clip->events) {
+            if (!inWindow(e.time)) continue;
+            SendEvent(e.operation);
+            if (!StillPlaying(serial)) return false;
+        }
+        nextEvent_ = {serial_, NextEventAfterFired()};
+        return true;
+    }
+    const double length = clip->length;
+    const auto first = static_cast<long long>(fresh ? 0.0 : std::floor((from + kEps) / length));
+    const auto last = static_cast<long long>(std::floor((to + kEps) / length));
+    for (long long k = std::max(first, last - kMaxLoopsPerFrame + 1); k <= last; ++k) {
+        for (const AnimationEvent& e : clip->events) {
+            const double at = static_cast<double>(k) * length + e.time;
+            if (!inWindow(at)) continue;
+            // Leaving exactly at a loop's end: the next loop never starts.
+            if (leaving && k > 0 && e.time <= kEps && std::abs(at - to) <= kEps) continue;
+            SendEvent(e.operation);
+            if (!StillPlaying(serial)) return false;
+        }
+    }
+    nextEvent_ = {serial_, NextEventAfterFired()};
+    return true;
+}
+
 void Animator::Advance(float scaledDelta, float unscaledDelta) {
     if (!HasOwner()) return;
     EnsureEntered();
@@ -539,44 +590,6 @@ void Animator::Advance(float scaledDelta, float unscaledDelta) {
         Take(crossing ? *crossing : *now);
     }
     ApplyTracks();
-}
-
-bool Animator::FireEvents(double to, bool leaving) {
-    const AnimationClip* clip = controller_->ClipOf(state_);
-    const double from = firedUpTo_;
-    const bool fresh = from < 0.0;
-    if (!fresh && to <= from) return true;
-    firedUpTo_ = to;
-    if (!clip || clip->events.empty()) return true;
-    // The next event lies beyond this frame: nothing to look through. (Found after the last
-    // look in this playback; firedUpTo_ only grows until playback jumps.)
-    if (nextEvent_.serial == serial_ && to + kEps < nextEvent_.at) return true;
-    const std::uint64_t serial = serial_;
-    const auto inWindow = [&](double at) { return (fresh ? at >= -kEps : at > from + kEps) && at <= to + kEps; };
-    if (!clip->loop) {
-        for (const AnimationEvent& e : clip->events) {
-            if (!inWindow(e.time)) continue;
-            SendEvent(e.operation);
-            if (!StillPlaying(serial)) return false;
-        }
-        nextEvent_ = {serial_, NextEventAfterFired()};
-        return true;
-    }
-    const double length = clip->length;
-    const auto first = static_cast<long long>(fresh ? 0.0 : std::floor((from + kEps) / length));
-    const auto last = static_cast<long long>(std::floor((to + kEps) / length));
-    for (long long k = std::max(first, last - kMaxLoopsPerFrame + 1); k <= last; ++k) {
-        for (const AnimationEvent& e : clip->events) {
-            const double at = static_cast<double>(k) * length + e.time;
-            if (!inWindow(at)) continue;
-            // Leaving exactly at a loop's end: the next loop never starts.
-            if (leaving && k > 0 && e.time <= kEps && std::abs(at - to) <= kEps) continue;
-            SendEvent(e.operation);
-            if (!StillPlaying(serial)) return false;
-        }
-    }
-    nextEvent_ = {serial_, NextEventAfterFired()};
-    return true;
 }
 
 // The earliest clip time, over every loop, at which FireEvents would find an event past
@@ -693,11 +706,29 @@ bool Animator::SendEvent(std::string_view operation) {
 
 // --- tracks ---------------------------------------------------------------------------------
 
+// Asked of every track of every animator each frame: kept where ApplyTracks can inline it.
+inline bool Animator::Binding::Unchanged(const AnimationTrack& track, float t, bool reduced) const {
+    if (lastTrack != &track || (lastTime != t && !track.constant) || lastReduced != reduced) return false;
+    if (writtenAt) {
+        // Sizes the compiler knows, so each compare is a couple of loads rather than a call.
+        const auto same = [this](auto n) { return std::memcmp(writtenAt, written.data(), n) == 0; };
+        switch (writtenSize) {
+            case 1: return same(std::integral_constant<std::size_t, 1>{});
+            case 4: return same(std::integral_constant<std::size_t, 4>{});
+            case 8: return same(std::integral_constant<std::size_t, 8>{});
+            case 12: return same(std::integral_constant<std::size_t, 12>{});
+            case 16: return same(std::integral_constant<std::size_t, 16>{});
+            default: return std::memcmp(writtenAt, written.data(), writtenSize) == 0;
+        }
+    }
+    return writtenSize != 0 && object->activeSelf() == lastActive;
+}
+
 void Animator::ApplyTracks() {
     const AnimationClip* clip = controller_->ClipOf(state_);
     if (!clip || clip->tracks.empty()) return;
     double t = std::min(time_, static_cast<double>(clip->length));
-    if (clip->loop) {
+    if (clip->loop && time_ >= clip->length) {
         t = std::fmod(time_, static_cast<double>(clip->length));
         // At a loop's end exactly, show the end pose rather than the next loop's start.
         if (t < kEps && time_ > kEps) t = clip->length;
@@ -736,23 +767,6 @@ void Animator::ApplyTrack(const AnimationTrack& track, const AnimatedProperty& p
         Remember(property, binding, track, t, reducedMotion);
     else
         binding.Forget();
-}
-
-bool Animator::Binding::Unchanged(const AnimationTrack& track, float t, bool reduced) const {
-    if (lastTrack != &track || (lastTime != t && !track.constant) || lastReduced != reduced) return false;
-    if (writtenAt) {
-        // Sizes the compiler knows, so each compare is a couple of loads rather than a call.
-        const auto same = [this](auto n) { return std::memcmp(writtenAt, written.data(), n) == 0; };
-        switch (writtenSize) {
-            case 1: return same(std::integral_constant<std::size_t, 1>{});
-            case 4: return same(std::integral_constant<std::size_t, 4>{});
-            case 8: return same(std::integral_constant<std::size_t, 8>{});
-            case 12: return same(std::integral_constant<std::size_t, 12>{});
-            case 16: return same(std::integral_constant<std::size_t, 16>{});
-            default: return std::memcmp(writtenAt, written.data(), writtenSize) == 0;
-        }
-    }
-    return writtenSize != 0 && object->activeSelf() == lastActive;
 }
 
 void Animator::Remember(const AnimatedProperty& property, Binding& binding, const AnimationTrack& track, float t,

@@ -172,6 +172,7 @@ private:
     // Fires the current clip's events after firedUpTo_ up to time `to`; false when playback
     // was interrupted by an event (state changed, object gone or deactivated).
     bool FireEvents(double to, bool leaving);
+    bool FireEventsUpTo(double to, bool leaving);  // FireEvents past its quick answers
     bool StillPlaying(std::uint64_t serial) const;
     void ApplyTracks();
     // Writes one track's value at clip time t into its resolved binding.
