@@ -329,7 +329,7 @@ constexpr const char* kResting = R"({
        {"to": "triggered", "trigger": "t"},
        {"to": "late", "exitTime": 2, "when": {"g": true}}]},
     {"name": "flagged"}, {"name": "triggered"}, {"name": "late"},
-    {"name": "through", "transitions": [{"to": "flagged"}]}]
+    {"name": "through", "transitions": [{"to": "flagged", "exitTime": 0}]}]
 })";
 
 class AnimatorWake : public AnimatorStateTest, public ::testing::WithParamInterface<WakeCase> {};
@@ -339,7 +339,7 @@ TEST_P(AnimatorWake, TakesTheTransitionAChangeOpens) {
     Rig rig = MakeRig(app, kResting);
     if (c.before) c.before(*rig.animator);
     for (double t = 0.0; t + 1e-6 < c.rest; t += 0.05) rig.animator->Advance(0.05f, 0.05f);
-    ASSERT_TRUE(rig.animator->IsInState("rest"));
+    ASSERT_TRUE(rig.animator->IsInState("rest")) << rig.animator->CurrentStateName() << " " << (app.log().Count() ? app.log().Lines().back() : "");
     if (c.change) c.change(*rig.animator);
     rig.animator->Advance(c.step, c.step);
     EXPECT_EQ(rig.animator->CurrentStateName(), c.state);
