@@ -4,7 +4,8 @@
 # build/measure/<commit>.tsv) so that two commits can be compared (`paste a.tsv b.tsv`).
 # Usage: [REPEAT=N] [LAUNCHES=M] [SITES=FILE] bench/measure.sh [OUT]   (N windowed runs of each
 # program, M launches of each for the time to the first picture (default 7); medians kept;
-# SITES: where the run's heap calls made by our own code are written, stack by stack)
+# SITES: where the run's heap calls are written by their stacks from our code on, with whose
+# they are: a library's, from our call into it)
 # Windowed figures run under Xvfb with Mesa's software renderer when there is no display; the
 # counters come from bench/harness/counters.c preloaded into each program. Figures are per
 # frame after a warm-up; nothing here passes or fails on a time.
@@ -67,17 +68,18 @@ sites=()
 [ -n "${SITES:-}" ] && sites=(TW_MEASURE_SITES="$work/sites")
 REPEAT=1 WARMUP=120 windowed run_split 420 TW_MEASURE_SPLIT=1 "${sites[@]}" "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
 if [ -n "${SITES:-}" ]; then
-  # Each stack as the functions of the program it passes through, innermost first.
+  # Each stack as the functions of the program it passes through, innermost first, then the
+  # libraries it passes through on its way out.
   while IFS=$'\t' read -r count whose frames; do
     printf '%s calls (%s) in %s frames:\n' "$count" "$whose" "$(get run_split frames)"
+    ours=() others=()
     for f in $frames; do
-      case "$f" in
-        0x*) printf '0x%x\n' $((f - 1)) | addr2line -f -C -i -p -e "$game" ;;
-        *) echo "$f" ;;
-      esac
-    done | sed 's/^/    /'
+      case "$f" in 0x*) ours+=("$(printf '0x%x' $((f - 1)))") ;; *) others+=("$f") ;; esac
+    done
+    if [ ${#ours[@]} -gt 0 ]; then addr2line -f -C -i -p -e "$game" "${ours[@]}" | sed 's/^/    /'; fi
+    if [ ${#others[@]} -gt 0 ]; then echo "    and out through ${others[*]}"; fi
   done <"$work/sites" >"$SITES"
-  echo "measure: the stacks of our own heap calls written to $SITES"
+  echo "measure: the stacks of the run's heap calls written to $SITES"
 fi
 
 # Headless: the game logic of a frame, as Google Benchmark's processor time per frame of the
