@@ -2,8 +2,10 @@
 # Prints what a frame of Tumblewalk costs on this machine beside an empty SDL2 + OpenGL frame
 # of the same window size, and writes the figures as TSV (figure, value) to OUT (default
 # build/measure/<commit>.tsv) so that two commits can be compared (`paste a.tsv b.tsv`).
-# Usage: [REPEAT=N] [LAUNCHES=M] bench/measure.sh [OUT]   (N windowed runs of each program,
-# M launches of each for the time to the first picture (default 7); medians kept)
+# Usage: [REPEAT=N] [LAUNCHES=M] [SITES=FILE] bench/measure.sh [OUT]   (N windowed runs of each
+# program, M launches of each for the time to the first picture (default 7); medians kept;
+# SITES: where the run's heap calls are written by their stacks from our code on, with whose
+# they are: a library's, from our call into it)
 # Windowed figures run under Xvfb with Mesa's software renderer when there is no display; the
 # counters come from bench/harness/counters.c preloaded into each program. Figures are per
 # frame after a warm-up; nothing here passes or fails on a time.
@@ -60,6 +62,25 @@ WARMUP=120 windowed run 420 "$game" --script "$work/run.txt" --seed 1 --data-dir
 # The same run with a sound output (SDL's silent one), which a player's machine has and Xvfb
 # has not: every clip is then rendered and converted, the music among them.
 WARMUP=120 windowed run_sound 420 SDL_AUDIODRIVER=dummy "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
+# Once more, with each heap call's stack walked to say whose it is (which slows the frames, so
+# only its split is kept): our code's own, the GL driver's, SDL's and the window system's...
+sites=()
+[ -n "${SITES:-}" ] && sites=(TW_MEASURE_SITES="$work/sites")
+REPEAT=1 WARMUP=120 windowed run_split 420 TW_MEASURE_SPLIT=1 "${sites[@]}" "$game" --script "$work/run.txt" --seed 1 --data-dir @DATA@ 2>/dev/null
+if [ -n "${SITES:-}" ]; then
+  # Each stack as the functions of the program it passes through, innermost first, then the
+  # libraries it passes through on its way out.
+  while IFS=$'\t' read -r count whose frames; do
+    printf '%s calls (%s) in %s frames:\n' "$count" "$whose" "$(get run_split frames)"
+    ours=() others=()
+    for f in $frames; do
+      case "$f" in 0x*) ours+=("$(printf '0x%x' $((f - 1)))") ;; *) others+=("$f") ;; esac
+    done
+    if [ ${#ours[@]} -gt 0 ]; then addr2line -f -C -i -p -e "$game" "${ours[@]}" | sed 's/^/    /'; fi
+    if [ ${#others[@]} -gt 0 ]; then echo "    and out through ${others[*]}"; fi
+  done <"$work/sites" >"$SITES"
+  echo "measure: the stacks of the run's heap calls written to $SITES"
+fi
 
 # Headless: the game logic of a frame, as Google Benchmark's processor time per frame of the
 # scripted run inside one process (no start-up, no clock granularity), and the heap calls a
@@ -93,6 +114,9 @@ longrun_second=$(column_of BM_GameFrame_LongRun second_half_us)
   printf 'draws_run\t%s\t%s\n' "$(get run draws)" "$(get empty draws)"
   printf 'draws_title\t%s\t%s\n' "$(get title draws)" "$(get empty draws)"
   printf 'heap_run\t%s\t%s\n' "$(get run heap)" "$(get empty heap)"
+  for who in ours gl window sound elsewhere threads; do
+    printf 'heap_run_by_%s\t%s\t-\n' "$who" "$(get run_split "heap_by_$who")"
+  done
   printf 'heap_logic_headless\t%s\t-\n' "$logic_heap"
   printf 'heap_free_frames_title\t%s\t-\n' "$heap_free_title"
   printf 'heap_free_frames_run\t%s\t-\n' "$heap_free_run"

@@ -2,18 +2,70 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+namespace tw::gl {
+namespace {
+
+// What stb_truetype asks for while it rasterises a glyph (its outline, edges and spans),
+// handed out of one block kept for the next glyph, which grows to what the largest glyph so
+// far asked for: once it has, rasterising makes no heap calls.
+class RasterScratch {
+public:
+    void* Take(std::size_t bytes) {
+        const std::size_t size = (bytes + kAlign - 1) / kAlign * kAlign;
+        asked_ += size;
+        if (used_ + size > block_.size() * kAlign) return std::malloc(bytes);
+        void* p = block_.data() + used_ / kAlign;
+        used_ += size;
+        return p;
+    }
+    void Give(void* p) {
+        const auto* at = static_cast<const std::max_align_t*>(p);
+        if (at < block_.data() || at >= block_.data() + block_.size()) std::free(p);
+    }
+    // After each glyph, when everything taken has been given back.
+    void Reset() {
+        if (asked_ > block_.size() * kAlign) block_.resize(asked_ / kAlign * 2);
+        used_ = asked_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    std::vector<std::max_align_t> block_;
+    std::size_t used_ = 0, asked_ = 0;  // bytes, of the glyph being rasterised
+};
+
+void* ScratchTake(std::size_t bytes, void* scratch) {
+    return scratch ? static_cast<RasterScratch*>(scratch)->Take(bytes) : std::malloc(bytes);
+}
+void ScratchGive(void* p, void* scratch) {
+    if (scratch) static_cast<RasterScratch*>(scratch)->Give(p);
+    else std::free(p);
+}
+
+}  // namespace
+}  // namespace tw::gl
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+#define STBTT_malloc(x, u) tw::gl::ScratchTake(x, u)
+#define STBTT_free(x, u) tw::gl::ScratchGive(x, u)
+// The library's casts of what these give, which the compiler now sees as written here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace tw::gl {
 
 struct Font::Info {
     stbtt_fontinfo font;
+    RasterScratch scratch;  // the font's userdata, which stb_truetype hands its allocations
 };
 
 Font::Font() = default;
@@ -59,9 +111,11 @@ bool Font::Load(const std::string& path, std::string& error) {
         error = "not a TrueType font: " + path;
         return false;
     }
+    bytes.shrink_to_fit();  // read in doubling steps, which leave up to half the font's size unused
     data_ = std::move(bytes);
     // stb_truetype keeps a pointer to the bytes; they moved, so initialise again on the kept copy.
     stbtt_InitFont(&info->font, data_.data(), 0);
+    info->font.userdata = &info->scratch;
     delete info_;
     info_ = info.release();
     stbtt_GetFontVMetrics(&info_->font, &ascent_, &descent_, &lineGap_);
@@ -166,6 +220,7 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
         const auto side = static_cast<std::size_t>(atlasSize_);
         stbtt_MakeCodepointBitmap(&info_->font, atlas_.data() + static_cast<std::size_t>(g.y) * side + static_cast<std::size_t>(g.x),
                                   g.width, g.height, atlasSize_, scale, scale, static_cast<int>(codepoint));
+        info_->scratch.Reset();
         dirtyTop_ = std::min(dirtyTop_, g.y);
         dirtyBottom_ = std::max(dirtyBottom_, g.y + g.height);
     }
@@ -211,8 +266,8 @@ void Font::Occupy(int x, int width, int bottom) {
     // The spans under [x, x + width) give way to one new span (x starts a span: FindPlace
     // places only there); a span cut by its right edge keeps its rest.
     const int right = x + width;
-    std::vector<Span> next;
-    next.reserve(skyline_.size() + 2);
+    std::vector<Span>& next = spareSkyline_;  // the last skyline's storage
+    next.clear();
     auto add = [&](Span s) {
         if (!next.empty() && next.back().bottom == s.bottom) next.back().width += s.width;
         else next.push_back(s);
@@ -227,7 +282,7 @@ void Font::Occupy(int x, int width, int bottom) {
         if (s.x <= x) add(Span{x, width, bottom});
         if (end > right) add(Span{right, end - right, s.bottom});
     }
-    skyline_ = std::move(next);
+    skyline_.swap(next);
 }
 
 std::uint32_t NextCodepoint(const std::string& text, std::size_t& at) {

@@ -69,6 +69,7 @@ private:
         int x = 0, width = 0, bottom = 0;
     };
     std::vector<Span> skyline_;
+    std::vector<Span> spareSkyline_;  // Occupy's, kept for its storage
     // Where a glyph of this size (padding included) fits lowest; false when it does not.
     bool FindPlace(int width, int height, int& x, int& y) const;
     void Occupy(int x, int width, int bottom);

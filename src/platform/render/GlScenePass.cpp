@@ -391,9 +391,20 @@ void ScenePass::MoveBehindLast(const std::vector<RenderItem>& items, const std::
 
 void ScenePass::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    // Orphan the old storage so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data());
+    // The storage is kept from frame to frame and made anew only when the instances outgrow
+    // it: a driver makes new storage for every orphaning, where a write into the old one
+    // costs a software renderer nothing (it has read the last draws' instances already).
+    // Only the instances added since the last upload of this camera go up, unless it is new.
+    const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
+    if (bytes > instanceBytes_) {
+        instanceBytes_ = std::max<GLsizeiptr>(bytes, instanceBytes_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, instanceBytes_, nullptr, GL_STREAM_DRAW);
+        instanceBytesUp_ = 0;
+    }
+    const GLsizeiptr from = std::min(instanceBytesUp_, bytes);
+    if (bytes > from)
+        glBufferSubData(GL_ARRAY_BUFFER, from, bytes - from, reinterpret_cast<const unsigned char*>(instanceData_.data()) + from);
+    instanceBytesUp_ = bytes;
 }
 
 void ScenePass::BindInstances(std::uint32_t firstInstance) {
@@ -717,6 +728,7 @@ void ScenePass::DrawCamera(RenderScene& scene, const Camera& camera, GLuint fram
     BuildCameraDrawList(*items, camera, screenSize, list);
 
     instanceData_.clear();
+    instanceBytesUp_ = 0;
     ShadowFrame shadow;
     const bool shadows = RenderShadows(scene, list, camera, viewSize, shadow);
 

@@ -114,6 +114,8 @@ private:
     Program* inUse_ = nullptr;
     Program depth_;
     GLuint instanceBuffer_ = 0;
+    GLsizeiptr instanceBytes_ = 0;    // the instance buffer's storage
+    GLsizeiptr instanceBytesUp_ = 0;  // of this camera's instances, how many are uploaded
     std::vector<float> instanceData_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;

@@ -161,16 +161,16 @@ void UiPass::Clip(const UiRect& clip) {
 }
 
 void UiPass::Flush() {
-    if (vertices_.empty()) return;
-    if (clip_.width > 0 && clip_.height > 0) {
-        glEnable(GL_SCISSOR_TEST);
-        const int x = static_cast<int>(std::floor(clip_.x)), y = static_cast<int>(std::floor(clip_.y));
-        glScissor(x, y, static_cast<int>(std::ceil(clip_.x + clip_.width)) - x, static_cast<int>(std::ceil(clip_.y + clip_.height)) - y);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-    // Glyphs laid out since the last batch go up with it. Their corners are in atlas pixels
-    // until now, since the atlas may have grown after they were laid out.
+    if (vertices_.size() == batchStart_) return;
+    batches_.push_back({batchStart_, vertices_.size() - batchStart_, texture_, clip_, reads_});
+    batchStart_ = vertices_.size();
+    reads_ = 0;
+}
+
+void UiPass::Submit() {
+    if (batches_.empty()) return;
+    // Glyphs go up with the atlas as it is after the whole list: their corners are in atlas
+    // pixels until now, since the atlas may have grown after they were laid out.
     if (font_) {
         const float inv = 1.0f / static_cast<float>(font_->atlasSize());
         for (Vertex& v : vertices_)
@@ -181,22 +181,44 @@ void UiPass::Flush() {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, font_->Texture());
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // The whole list goes up at once into storage kept from frame to frame, which is made
+    // anew only when the list outgrows it: a driver makes new storage for every orphaning.
     const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-    // The buffer's storage is kept while the batches fit, and orphaned when they outgrow it.
-    if (bytes > bufferBytes_) bufferBytes_ = std::max<GLsizeiptr>(bytes, bufferBytes_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-    if (reads_ != using_) {
-        programs_[reads_].Use();
-        using_ = reads_;
+    if (bytes > bufferBytes_) {
+        bufferBytes_ = std::max<GLsizeiptr>(bytes, bufferBytes_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
     }
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    glActiveTexture(GL_TEXTURE0);
+    GLuint bound = 0;
+    bool scissor = false;
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        const Batch& b = batches_[i];
+        const UiRect& clip = b.clip;
+        if (clip.width > 0 && clip.height > 0) {
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            const int x = static_cast<int>(std::floor(clip.x)), y = static_cast<int>(std::floor(clip.y));
+            glScissor(x, y, static_cast<int>(std::ceil(clip.x + clip.width)) - x, static_cast<int>(std::ceil(clip.y + clip.height)) - y);
+        } else if (scissor || i == 0) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
+        if (i == 0 || b.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            bound = b.texture;
+        }
+        if (b.reads != using_) {
+            programs_[b.reads].Use();
+            using_ = b.reads;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
     vertices_.clear();
-    reads_ = 0;
+    batches_.clear();
+    batchStart_ = 0;
 }
 
 void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer, Textures& textures) {
@@ -219,6 +241,9 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
     }
     using_ = kVariants - 1;
     reads_ = 0;
+    vertices_.clear();
+    batches_.clear();
+    batchStart_ = 0;
 
     for (const UiDrawItem& item : list.items) {
         Clip(item.clip);
@@ -274,6 +299,7 @@ void UiPass::Draw(const UiDrawList& list, glm::ivec2 screen, GLuint framebuffer,
         }
     }
     Flush();
+    Submit();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

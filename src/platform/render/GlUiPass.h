@@ -1,7 +1,8 @@
 #pragma once
 // Draws the UI draw list over the screen in pixels: solid and rounded rectangles (with a soft
 // drop shadow), sprites, and rich text from the glyph atlas, with the outline effect and
-// clipping. Quads are batched until the texture or the clip changes.
+// clipping. Quads are batched until the texture or the clip changes; the whole list goes up
+// to the GPU at once.
 #include <array>
 #include <string>
 #include <vector>
@@ -63,7 +64,10 @@ private:
     void Glyphs(const std::vector<PlacedGlyph>& glyphs, glm::vec2 offset, const Color* overrideColor);
     void Use(GLuint texture);
     void Clip(const UiRect& clip);
+    // Ends the batch being gathered (a texture or the clip changes, or the list ends).
     void Flush();
+    // Uploads the list's vertices and draws its batches.
+    void Submit();
     void Push(float x, float y, float u, float v, const Color& c, float lx, float ly, float hx, float hy, float radius,
               float softness, Mode mode);
 
@@ -73,7 +77,15 @@ private:
     unsigned reads_ = 0;   // of the batch being gathered
     unsigned using_ = 0;   // the variant in use
     GLuint vao_ = 0, vbo_ = 0;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;  // of the whole list
+    struct Batch {
+        std::size_t first = 0, count = 0;  // vertices
+        GLuint texture = 0;
+        UiRect clip;
+        unsigned reads = 0;
+    };
+    std::vector<Batch> batches_;
+    std::size_t batchStart_ = 0;  // first vertex of the batch being gathered
     GLuint texture_ = 0;
     GLuint white_ = 0;
     UiRect clip_;

@@ -70,6 +70,8 @@ bool Program::Build(const std::string& name, const std::string& vertexBody, cons
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

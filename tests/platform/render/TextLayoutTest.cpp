@@ -297,6 +297,36 @@ TEST_F(TextLayoutTest, GlyphsOfMixedSizesPackTightlyWithoutOverlapping) {
     EXPECT_LE(font.atlasSize(), needed) << "glyph area " << area;
 }
 
+// The rasteriser works in memory kept from glyph to glyph: a glyph comes out the same after
+// larger and smaller ones as in a font that has drawn nothing else (among them an accented
+// letter, which the font builds from two outlines).
+TEST_F(TextLayoutTest, AGlyphIsDrawnTheSameWhateverWasDrawnBeforeIt) {
+    auto pixelsOf = [](const Font& f, const Font::Glyph& g) {
+        std::vector<unsigned char> px;
+        const auto side = static_cast<std::size_t>(f.atlasSize());
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x = g.x; x < g.x + g.width; ++x) px.push_back(f.atlas()[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)]);
+        return px;
+    };
+    for (int px = 8; px <= 160; px += 19)
+        for (const std::uint32_t c : {'W', '@', 'g', 0xE9u}) ASSERT_NE(font.GetGlyph(c, px), nullptr);
+    const struct {
+        std::uint32_t codepoint;
+        int size;
+    } cases[] = {{'g', 13}, {0xE9u, 41}, {'@', 97}, {'W', 9}};
+    for (const auto& c : cases) {
+        const Font::Glyph* used = font.GetGlyph(c.codepoint, c.size);
+        ASSERT_NE(used, nullptr);
+        Font fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.Load(kFont, error)) << error;
+        const Font::Glyph* alone = fresh.GetGlyph(c.codepoint, c.size);
+        ASSERT_NE(alone, nullptr);
+        ASSERT_GT(alone->width, 0);
+        EXPECT_EQ(pixelsOf(font, *used), pixelsOf(fresh, *alone)) << c.codepoint << " at " << c.size;
+    }
+}
+
 TEST(Utf8Test, DecodesAndReplacesBrokenSequences) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82"), (std::vector<std::uint32_t>{'a', 0xE9, 0x20AC, 0x1F642}));
     EXPECT_EQ(DecodeUtf8("\xC3"), (std::vector<std::uint32_t>{0xFFFD}));
