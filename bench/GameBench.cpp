@@ -136,6 +136,11 @@ void BM_GameFrame_Run(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame_Run)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+// The long run's frames of each half, functions of their own so that a profiler can count
+// the halves apart (valgrind --toggle-collect='*LongRunHalf*').
+[[gnu::noipa]] void StepLongRunHalf1(Game& game) { game.runner.StepFrame(); }
+[[gnu::noipa]] void StepLongRunHalf2(Game& game) { game.runner.StepFrame(); }
+
 // A long run: the autoplay champion walks until the path has laid kBlocks blocks (or the
 // run ends), and the frames of the run's first and second halves are timed apart (processor
 // time), so a cost that grows with the run shows as a second half dearer than the first.
@@ -154,7 +159,8 @@ void BM_GameFrame_LongRun(benchmark::State& state) {
             const int half = laid < kBlocks / 2 ? 0 : 1;
             const long long heapBefore = g_heapCalls.load(std::memory_order_relaxed);
             const double t0 = ThreadSeconds();
-            game.runner.StepFrame();
+            if (half == 0) StepLongRunHalf1(game);
+            else StepLongRunHalf2(game);
             seconds[half] += ThreadSeconds() - t0;
             heap[half] += g_heapCalls.load(std::memory_order_relaxed) - heapBefore;
             ++frames[half];
@@ -168,6 +174,7 @@ void BM_GameFrame_LongRun(benchmark::State& state) {
         for (int h = 0; h < 2; ++h) {
             const char* name = h == 0 ? "first_half" : "second_half";
             state.counters[std::string(name) + "_us"] = frames[h] ? seconds[h] * 1e6 / static_cast<double>(frames[h]) : 0.0;
+            state.counters[std::string(name) + "_frames"] = static_cast<double>(frames[h]);
             state.counters[std::string(name) + "_heap"] =
                 frames[h] ? static_cast<double>(heap[h]) / static_cast<double>(frames[h]) : 0.0;
         }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_set>
 
 namespace tw {
@@ -172,6 +173,7 @@ GameObject* App::CreateObject(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->RefreshActiveInHierarchy();
         GameObject::HierarchyEdited();
         parent->children_.push_back(std::move(object));
     } else {
@@ -187,6 +189,7 @@ GameObject* App::Instantiate(const GameObject& original, GameObject* parent) {
     GameObject* raw = copy.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->RefreshActiveInHierarchy();
         GameObject::HierarchyEdited();
         parent->children_.push_back(std::move(copy));
     } else {
@@ -246,15 +249,12 @@ void App::EndTreeLife(GameObject& object) {
         if (!c->IsAlive()) continue;
         scheduler_.StopAllOf(*c);
         GameObject::HierarchyEdited();
-        if (c->appIndex_ >= 0) {
-            components_[static_cast<std::size_t>(c->appIndex_)] = nullptr;
-            componentsDied_ = true;
-            ++componentGeneration_;
-        }
-        c->appIndex_ = -1;
+        if (c->awoken_) ++componentGeneration_;
+        LeaveFrameLists(*c);
         if (listeners_.component) listeners_.component(*c, false);
-        // One still waiting for its Start (say, on an inactive child) is freed with its object.
-        if (!c->started_) std::erase(pendingStart_, c.get());
+        // One still waiting for its Start is freed with its object.
+        if (c->startSlot_ >= 0) pendingStart_[static_cast<std::size_t>(c->startSlot_)] = nullptr;
+        c->startSlot_ = -1;
         c->EndComponentLife();
     }
     for (auto& child : object.children_) EndTreeLife(*child);
@@ -332,11 +332,14 @@ void App::ActivateConstructed() {
 
 void App::OnHierarchyChanged(GameObject& object, bool wasActiveLive) {
     if (!object.IsAlive()) return;
+    const bool now = object.IsLive() && object.activeInHierarchy();
     if (constructionDepth_ > 0) {
+        // Waking waits for the batch's end; going to sleep does not, or the batch's walk,
+        // which enters only active trees, would leave the sleeper enabled.
+        if (wasActiveLive && !now) DeactivateTree(object);
         constructed_.emplace_back(&object);
         return;
     }
-    const bool now = object.IsLive() && object.activeInHierarchy();
     if (now) {
         ActivateTree(object);
     } else if (wasActiveLive) {
@@ -345,15 +348,41 @@ void App::OnHierarchyChanged(GameObject& object, bool wasActiveLive) {
 }
 
 void App::RegisterComponent(Component& c) {
-    c.appIndex_ = static_cast<int>(components_.size());
-    components_.push_back(&c);
     ++componentGeneration_;
-    const unsigned hooks = c.FrameHooks();
-    if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(&c);
-    if (hooks & Component::kUpdate) updaters_.push_back(&c);
-    if (hooks & Component::kOnAnimate) animated_.push_back(&c);
-    pendingStart_.push_back(&c);
+    c.frameHooks_ = c.FrameHooks();
     if (listeners_.component) listeners_.component(c, true);
+}
+
+// The frame lists hold exactly the components between their OnEnable and their OnDisable:
+// one joins at the end of each list its hooks ask for and leaves a blank in its slot, so
+// the frame walks what is awake and enabled, never the pooled and the far behind.
+void App::MarkEnabled(Component& c) {
+    c.enableCalled_ = true;
+    const bool listed[kFrameLists] = {true, (c.frameHooks_ & Component::kFixedUpdate) != 0,
+                                      (c.frameHooks_ & Component::kUpdate) != 0,
+                                      (c.frameHooks_ & Component::kOnAnimate) != 0};
+    for (std::size_t i = 0; i < kFrameLists; ++i) {
+        if (!listed[i] || c.appSlots_[i] >= 0) continue;
+        c.appSlots_[i] = static_cast<int>(frameLists_[i].items.size());
+        frameLists_[i].items.push_back(&c);
+    }
+    QueueStart(c);
+}
+
+void App::MarkDisabled(Component& c) {
+    c.enableCalled_ = false;
+    LeaveFrameLists(c);
+}
+
+void App::LeaveFrameLists(Component& c) {
+    static_assert(std::extent_v<decltype(Component::appSlots_)> == kFrameLists);
+    for (std::size_t i = 0; i < kFrameLists; ++i) {
+        int& slot = c.appSlots_[i];
+        if (slot < 0) continue;
+        frameLists_[i].items[static_cast<std::size_t>(slot)] = nullptr;
+        ++frameLists_[i].blanks;
+        slot = -1;
+    }
 }
 
 namespace {
@@ -386,7 +415,7 @@ void App::ActivateTree(GameObject& object) {
             // Awake may have destroyed or deactivated the object.
             if (!self || !object.activeInHierarchy()) return;
             if (c->IsAlive() && c->enabled_ && !c->enableCalled_) {
-                c->enableCalled_ = true;
+                MarkEnabled(*c);
                 c->OnEnable();
                 if (!self || !object.activeInHierarchy()) return;
             }
@@ -409,7 +438,7 @@ void App::DeactivateTree(GameObject& object) {
             // Sequences end with their object's activity.
             scheduler_.StopAllOf(*c);
             if (c->enableCalled_) {
-                c->enableCalled_ = false;
+                MarkDisabled(*c);
                 c->OnDisable();
             }
         }
@@ -429,41 +458,44 @@ void App::SetSingleton(std::type_index type, Component* instance) { singletons_[
 
 // --- the frame ----------------------------------------------------------------
 
-// Components that join during the pass wait for the next one (they have not started yet
-// anyway); the list may grow meanwhile, so it is walked by index. A component destroyed
-// during the pass stays in memory (the graveyard) until the end of the frame.
+// Components that join during the pass (woken, enabled, or a pooled one taken again) land
+// past its end and wait for the next one; the list may grow meanwhile, so it is walked by
+// index. One that leaves is blanked in place, and one destroyed during its own call stays in
+// memory (the graveyard) until the end of the frame.
 template <class F>
-void App::ForEachActive(const std::vector<Component*>& list, F&& f) {
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
+void App::ForEachActive(const FrameList& list, F&& f) {
+    for (std::size_t i = 0, n = list.items.size(); i < n; ++i) {
+        Component* c = list.items[i];
         if (c && c->IsAlive() && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) f(*c);
     }
 }
 
+void App::QueueStart(Component& c) {
+    if (c.started_ || c.startSlot_ >= 0) return;
+    c.startSlot_ = static_cast<int>(pendingStart_.size());
+    pendingStart_.push_back(&c);
+}
+
 void App::RunPendingStarts() {
     // Start runs once, when the component is first active and enabled at a frame's turn.
-    // Components created by these Starts wait for the next turn. Those still waiting (on
-    // inactive pooled objects, say) stay in place; the batch's buffer is kept for next time.
+    // Only those enabled since the last turn are queued, so a turn costs what is new, not
+    // every pooled object that woke once and went back to sleep: one that went inactive
+    // again is dropped here and queued once more by its next OnEnable. Components enabled
+    // by these Starts wait for the next turn; the batch's buffer is kept for next time.
+    if (pendingStart_.empty()) return;
     std::vector<Component*> batch = std::move(startBatch_);
     batch.clear();
-    std::size_t kept = 0;
-    for (Component* c : pendingStart_) {
-        if (c->appIndex_ < 0 || !c->IsAlive()) continue;  // destroyed before its start
-        if (c->enabled_ && c->owner_->activeInHierarchy()) {
-            batch.push_back(c);
-        } else {
-            pendingStart_[kept++] = c;
-        }
-    }
-    pendingStart_.resize(kept);
+    batch.swap(pendingStart_);
+    for (Component* c : batch)
+        if (c) c->startSlot_ = -1;
     for (Component* c : batch) {
-        if (!c->IsAlive() || !c->enabled_ || !c->owner_->activeInHierarchy()) {
-            if (c->IsAlive()) pendingStart_.push_back(c);
-            continue;
-        }
+        // Null: freed before its turn. Dead: destroyed by an earlier Start of the batch (it
+        // waits in the graveyard till the frame ends). Or an earlier Start made it inactive.
+        if (!c || !c->IsAlive() || c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
         c->started_ = true;
         c->Start();
     }
+    batch.clear();
     startBatch_ = std::move(batch);
 }
 
@@ -500,7 +532,7 @@ void App::Step(float unscaledDeltaTime) {
     focusChanges_.clear();
     for (bool f : focus) {
         hasFocus_ = f;
-        ForEachActive(components_, [f](Component& c) { c.OnApplicationFocus(f); });
+        ForEachActive(frameLists_[kEnabled], [f](Component& c) { c.OnApplicationFocus(f); });
     }
     std::vector<std::function<void()>> posted;
     {
@@ -518,7 +550,7 @@ void App::Step(float unscaledDeltaTime) {
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
-        ForEachActive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
+        ForEachActive(frameLists_[kFixedUpdaters], [](Component& c) { c.FixedUpdate(); });
         for (auto& hook : fixedStepHooks_) hook();
         clock_.inFixedStep = false;
         clock_.deltaTime = frameDelta;
@@ -526,12 +558,12 @@ void App::Step(float unscaledDeltaTime) {
 
     // 3. frame steps
     RunPendingStarts();
-    ForEachActive(updaters_, [](Component& c) { c.Update(); });
+    ForEachActive(frameLists_[kUpdaters], [](Component& c) { c.Update(); });
 
     // 4. delayed calls, sequences, animation
     scheduler_.RunDueInvokes(clock_);
     scheduler_.ResumeWaiting(clock_);
-    ForEachActive(animated_, [](Component& c) { c.OnAnimate(); });
+    ForEachActive(frameLists_[kAnimated], [](Component& c) { c.OnAnimate(); });
 
     // 5. end of frame
     FinishFrame();
@@ -573,13 +605,13 @@ void App::FinishFrame() {
         sceneLoadedThisFrame_ = true;
     }
 
-    if (componentsDied_) {
-        componentsDied_ = false;
-        std::erase(components_, nullptr);
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->appIndex_ = static_cast<int>(i);
-        // Before the graveyard goes: these still point at the dead ones.
-        const auto dead = [](const Component* c) { return c->appIndex_ < 0; };
-        for (auto* list : {&fixedUpdaters_, &updaters_, &animated_}) std::erase_if(*list, dead);
+    // The dead were blanked as they left, so the graveyard may go before or after this.
+    for (std::size_t i = 0; i < kFrameLists; ++i) {
+        FrameList& list = frameLists_[i];
+        if (list.blanks * 2 <= list.items.size()) continue;
+        std::erase(list.items, nullptr);
+        list.blanks = 0;
+        for (std::size_t slot = 0; slot < list.items.size(); ++slot) list.items[slot]->appSlots_[i] = static_cast<int>(slot);
     }
     graveyard_.clear();
 }

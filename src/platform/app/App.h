@@ -256,9 +256,14 @@ private:
     void DestroyTree(GameObject& object);
     void EndTreeLife(GameObject& object);
     void ActivateConstructed();
+    void MarkEnabled(Component& c);
+    void MarkDisabled(Component& c);
+    void LeaveFrameLists(Component& c);
+    void QueueStart(Component& c);
     void RunPendingStarts();
+    struct FrameList;
     template <class F>
-    void ForEachActive(const std::vector<Component*>& list, F&& f);
+    void ForEachActive(const FrameList& list, F&& f);
     void DoLoadScene(const std::string& name);
     void RunDueInvokes();
     void FinishFrame();
@@ -284,16 +289,21 @@ private:
     std::map<std::string, std::function<void()>> sceneBuilders_;
     std::optional<std::string> pendingScene_;
 
-    std::vector<Component*> components_;  // awoken live components, in creation order
-    // The same, only those with the frame hook; dead ones go at the end of the frame.
-    std::vector<Component*> fixedUpdaters_;
-    std::vector<Component*> updaters_;
-    std::vector<Component*> animated_;
-    bool componentsDied_ = false;
+    // The enabled components of active live objects the frame walks, in the order they were
+    // enabled: all of them (for focus), and those with each frame hook. One that is disabled,
+    // deactivated or destroyed is blanked in its slot, and a list is closed up at the end of a
+    // frame only once half of it is blanks, so a frame pays for the few that come and go, not
+    // for a walk of every live one.
+    struct FrameList {
+        std::vector<Component*> items;
+        std::size_t blanks = 0;
+    };
+    enum : std::size_t { kEnabled, kFixedUpdaters, kUpdaters, kAnimated, kFrameLists };
+    FrameList frameLists_[kFrameLists];
     std::uint64_t componentGeneration_ = 0;
     static inline std::uint64_t lastSerial_ = 0;
     const std::uint64_t serial_ = ++lastSerial_;
-    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingStart_;  // enabled, waiting for their Start; null: freed first
     std::vector<Component*> startBatch_;  // RunPendingStarts' buffer
     std::vector<Component*> componentScratch_;  // ActivateTree's and DeactivateTree's snapshots
     std::vector<Ref<GameObject>> childScratch_;

@@ -4,6 +4,7 @@
 // `service` commands say. Each wraps the backend the game installed: `ads house` hands the
 // adverts back to it, and an online service passes every call on to it. Both keep what was
 // asked of them for the runner's dump.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,11 +18,13 @@ namespace tw {
 class App;
 
 // The runner's "since" lists keep at most this many entries (the latest), so a long session
-// that never dumps does not grow.
+// that never dumps does not grow. A full list drops its oldest quarter at once: dropping one
+// at a time moved the whole list along for every trigger and sound of a long run.
 inline constexpr std::size_t kMaxSinceEntries = 1000;
 template <class T>
 void KeepLatest(std::vector<T>& list, T entry) {
-    if (list.size() >= kMaxSinceEntries) list.erase(list.begin());
+    if (list.size() >= kMaxSinceEntries)
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kMaxSinceEntries * 3 / 4));
     list.push_back(std::move(entry));
 }
 

@@ -21,10 +21,10 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!owner_ || !awoken_ || !IsAlive() || !owner_->IsLive() || !owner_->activeInHierarchy()) return;
     if (enabled && !enableCalled_) {
-        enableCalled_ = true;
+        App::Current().MarkEnabled(*this);
         OnEnable();
     } else if (!enabled && enableCalled_) {
-        enableCalled_ = false;
+        App::Current().MarkDisabled(*this);
         OnDisable();
     }
 }

@@ -16,11 +16,12 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (activeGeneration_ == hierarchyGeneration_) return activeCached_;
-    activeCached_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
-    activeGeneration_ = hierarchyGeneration_;
-    return activeCached_;
+// The children's flags follow only where this one's changed: below, they already agree with it.
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 Scene* GameObject::scene() const {
@@ -38,6 +39,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActiveLive = IsLive() && activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     HierarchyEdited();
     if (App* app = App::TryCurrent()) app->OnHierarchyChanged(*this, wasActiveLive);
 }
@@ -49,6 +51,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
         std::unique_ptr<GameObject> self = std::move(*it);
         siblings.erase(it);
         parent_ = nullptr;
+        RefreshActiveInHierarchy();
         HierarchyEdited();
         return self;
     }
@@ -68,6 +71,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (!self) return;  // an object being built that has no owner yet
     if (newParent) {
         parent_ = newParent;
+        RefreshActiveInHierarchy();
         HierarchyEdited();
         newParent->children_.push_back(std::move(self));
     } else if (homeScene) {
@@ -171,6 +175,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
         std::unique_ptr<GameObject> Build(const GameObject& src) {
             auto copy = CloneNode(src, map);
             copy->activeSelf_ = src.activeSelf_;
+            copy->activeInHierarchy_ = src.activeSelf_;  // a root until attached below
             HierarchyEdited();
             for (const auto& c : src.components_) {
                 if (!c->IsAlive()) continue;
@@ -184,6 +189,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
                 if (!child->IsAlive()) continue;
                 auto childCopy = Build(*child);
                 childCopy->parent_ = copy.get();
+                childCopy->RefreshActiveInHierarchy();
                 HierarchyEdited();
                 copy->children_.push_back(std::move(childCopy));
             }

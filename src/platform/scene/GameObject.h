@@ -30,7 +30,7 @@ public:
     Transform transform{*this};
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Scene that owns the object (through its root), or null while it is being built.
@@ -115,13 +115,15 @@ private:
     }
 
     // Every change of a parent, a sibling order, an activeSelf, a scene's roots, or of which
-    // objects and components are alive moves the generation on, which is all the cached
-    // activeInHierarchy of every object and the app's cached searches have to check (the walk
-    // up the parents was asked for many times a frame by every pass).
+    // objects and components are alive moves the generation on, which is all the app's cached
+    // searches have to check.
     static void HierarchyEdited() { ++hierarchyGeneration_; }
     static inline std::uint64_t hierarchyGeneration_ = 1;
-    mutable std::uint64_t activeGeneration_ = 0;
-    mutable bool activeCached_ = false;
+    // activeInHierarchy is kept in the object, set again for the tree below wherever an
+    // activeSelf or a parent changes: every pass asks it of every object many times a frame,
+    // and a walk up the parents after each spawn cost more than the few edits that change it.
+    void RefreshActiveInHierarchy();
+    bool activeInHierarchy_ = true;
 
     bool activeSelf_ = true;
     GameObject* parent_ = nullptr;

@@ -6,6 +6,7 @@ namespace tw {
 
 GameObject* Scene::Adopt(std::unique_ptr<GameObject> root) {
     root->parent_ = nullptr;
+    root->RefreshActiveInHierarchy();
     GameObject::HierarchyEdited();
     root->scene_ = this;
     roots_.push_back(std::move(root));

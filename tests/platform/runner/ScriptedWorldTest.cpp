@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
 #include "platform/runner/ScenarioRunner.h"
+#include "platform/runner/ScriptedWorld.h"
 
 namespace tw {
 namespace {
@@ -76,6 +78,19 @@ TEST_P(ScriptedWorld, AnswersOverTheGamesOwnAndHandsThemBack) {
 INSTANTIATE_TEST_SUITE_P(Orders, ScriptedWorld,
                          ::testing::Values(Order{"GameFirst", true}, Order{"RunnerFirst", false}),
                          [](const auto& order) { return std::string(order.param.name); });
+
+// A "since" list of a session that never dumps stays within its bound, and what it keeps is
+// the latest entries, in order, with none missing between them.
+TEST(SinceList, KeepsTheLatestEntriesInOrderWithinItsBound) {
+    std::vector<int> list;
+    for (int entry = 0; entry < static_cast<int>(kMaxSinceEntries) * 3 + 17; ++entry) {
+        KeepLatest(list, entry);
+        ASSERT_LE(list.size(), kMaxSinceEntries);
+        ASSERT_EQ(list.back(), entry);
+        ASSERT_EQ(list.back() - list.front() + 1, static_cast<int>(list.size())) << "a gap after entry " << entry;
+        if (entry >= static_cast<int>(kMaxSinceEntries)) ASSERT_GE(list.size(), kMaxSinceEntries / 2);
+    }
+}
 
 }  // namespace
 }  // namespace tw
