@@ -69,12 +69,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-std::string Join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
-    return out;
-}
-
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
 // Longest run a single `frames` or `wait` may ask for: one hour of game time.
 constexpr double kMaxFrames = 3600.0 * 60.0;
@@ -113,12 +107,22 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWo
         return share ? share(file, subject, text) : true;
     };
     app_.listeners().sound = [record](const std::string& name, float volume, float pitch, bool played) {
-        if (auto r = record.lock())
-            KeepLatest(r->sounds, json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
+        if (auto r = record.lock()) KeepLatest(r->sounds, Sound{r->Intern(name), volume, pitch, played});
     };
     SetTriggerRecorder(app_, [record](const std::string& entry) {
-        if (auto r = record.lock()) KeepLatest(r->triggers, entry);
+        if (auto r = record.lock()) KeepLatest(r->triggers, r->Intern(entry));
     });
+}
+
+ScenarioRunner::Record::Record() {
+    triggers.reserve(kMaxSinceEntries);
+    sounds.reserve(kMaxSinceEntries);
+}
+
+const std::string* ScenarioRunner::Record::Intern(std::string_view name) {
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name).first;
+    return &*it;
 }
 
 // The game gets its own world back, and nothing listens any more.
@@ -394,7 +398,11 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "service") {
             value = service_->TakeCalls();
         } else if (name == "sounds") {
-            value = "[" + Join(std::exchange(record_->sounds, {})) + "]";
+            json list = json::array();
+            for (const Sound& s : record_->sounds)
+                list.push_back(json{{"name", *s.name}, {"volume", s.volume}, {"pitch", s.pitch}, {"played", s.played}});
+            record_->sounds.clear();  // keeps its room for the sounds to come
+            value = list.dump();
         } else if (auto provided = app_.DumpField(name)) {
             value = *provided;
         } else if (name == "timeScale") {
@@ -404,7 +412,10 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "urls") {
             value = JsonText(json(std::exchange(record_->urls, {})));
         } else if (name == "triggers") {
-            value = JsonText(json(std::exchange(record_->triggers, {})));
+            json list = json::array();
+            for (const std::string* entry : record_->triggers) list.push_back(*entry);
+            record_->triggers.clear();
+            value = JsonText(list);
         } else if (name == "shares") {
             json list = json::array();
             for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));

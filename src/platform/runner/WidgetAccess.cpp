@@ -353,10 +353,11 @@ void SetTriggerRecorder(App& app, std::function<void(const std::string&)> record
             holders->Left(c);
         }
     };
-    app.listeners().trigger = [&app, holders, recorder = std::move(recorder)](const Object& animator,
-                                                                              const std::string& trigger) {
+    // The entry is written into one kept buffer: recording a trigger makes no heap call.
+    app.listeners().trigger = [&app, holders, recorder = std::move(recorder), entry = std::string()](
+                                  const Object& animator, const std::string& trigger) mutable {
         // Named by the widget field that holds it, else by its object.
-        std::string entry;
+        entry.clear();
         if (const std::string* held = holders->NameOf(app, animator)) {
             entry = *held;
         } else if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner()) {
