@@ -1,5 +1,7 @@
 #include "platform/runner/ScenarioRunner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,10 +23,18 @@ namespace {
 
 using nlohmann::json;
 
+// The words of a line, split at white space as a stream would split them; one heap call for
+// a line of short words (a script taps every few frames).
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    words.reserve(4);
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (auto at = line.begin(); at != line.end();) {
+        at = std::find_if_not(at, line.end(), space);
+        const auto end = std::find_if(at, line.end(), space);
+        if (at != end) words.emplace_back(at, end);
+        at = end;
+    }
     return words;
 }
 
@@ -183,9 +193,10 @@ void ScenarioRunner::StepFrame() {
     sceneHasRun_ = &app_.activeScene() == before;
     host_.Present();
     // Keys and taps are presses: they come up again after the frame that saw them.
-    auto release = std::move(releaseAfterFrame_);
-    releaseAfterFrame_.clear();
-    for (auto& r : release) r();
+    // A release may queue another for the next frame; both lists keep their room.
+    releasing_.swap(releaseAfterFrame_);
+    for (auto& r : releasing_) r();
+    releasing_.clear();
 }
 
 std::optional<int> ScenarioRunner::Failed() {
