@@ -112,8 +112,7 @@ private:
         const double* end() const { return times.data() + count; }
     };
     DepartureTimes Departures(const State& s) const {
-        static thread_local std::vector<double> candidates;
-        std::vector<double>& times = candidates;
+        static thread_local std::vector<double> times;  // every planner's, one per thread
         times.assign(1, s.ready);
         const Direction d = s.firstStep ? Direction::right : s.heading;
         for (const int k : {1, 2}) {
