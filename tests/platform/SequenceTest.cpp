@@ -43,14 +43,16 @@ public:
     }
     // The condition captures more than a std::function would keep in place.
     Sequence UntilOpen(std::shared_ptr<Gate> gate, std::string label) {
-        co_await WaitUntil([gate, label] { return ++gate->asked > 0 && gate->open; });
+        WaitUntil opened([gate, label] { return ++gate->asked > 0 && gate->open; });
+        co_await opened;
         log.push_back(label + "@" + std::to_string(Frame()));
         co_await NextFrame();
         co_await NextFrame();
     }
-    Sequence UntilOpenNamed(std::shared_ptr<Gate> gate) {
-        WaitUntil opened([gate] { return ++gate->asked > 0 && gate->open; });
-        co_await opened;
+    // The same with the condition copied into a waiter made in the co_await.
+    Sequence UntilOpenCopied(std::shared_ptr<Gate> gate) {
+        const auto open = [gate] { return ++gate->asked > 0 && gate->open; };
+        co_await WaitUntil(open);
         log.push_back("opened@" + std::to_string(Frame()));
     }
     Sequence Child() {
@@ -157,14 +159,14 @@ TEST_F(SequenceTest, AWaitUntilConditionIsAskedEachFrameTillItHoldsAndNeverAfter
     EXPECT_EQ(gate.use_count(), 1) << "the captures went with the ended sequence";
 
     r->log.clear();
-    r->StartSequence(r->UntilOpenNamed(gate));
+    r->StartSequence(r->UntilOpenCopied(gate));
     EXPECT_EQ(r->log, std::vector<std::string>{"opened@" + std::to_string(Time::frameCount())})
         << "a condition that holds at once does not wait";
 }
 
 TEST_F(SequenceTest, AStoppedWaitUntilIsNotAskedAgainAndLetsItsCapturesGo) {
     auto gate = std::make_shared<Gate>();
-    SequenceHandle h = r->StartSequence(r->UntilOpenNamed(gate));
+    SequenceHandle h = r->StartSequence(r->UntilOpenCopied(gate));
     test::StepFrames(app, 2);
     EXPECT_EQ(gate->asked, 3);
     r->StopSequence(h);

@@ -160,6 +160,12 @@ struct EndOfFrame : detail::WaitBase {
 };
 
 // Resumes on the first later frame on which the condition holds; no wait if it holds now.
+// A condition that captures anything with a destructor (a string, a shared_ptr) is written
+// outside the co_await, as a named waiter or a named lambda: GCC 12 destroys a lambda
+// written inside a co_await expression twice.
+//
+//   WaitUntil read([pending] { return pending->done; });
+//   co_await read;
 template <class Condition>
 struct WaitUntil {
     explicit WaitUntil(Condition c) : condition(std::move(c)) {}
