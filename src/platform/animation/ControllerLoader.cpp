@@ -495,8 +495,8 @@ struct CacheEntry {
 
 // Files by full normalized path, so each asset folder has its own and two spellings of one
 // file share a parse. The spellings asked for are kept too, per asset folder, so that a
-// later ask of a known file finds it without building a path (an animator that joins
-// during play makes no heap call).
+// later ask of a known file finds it without building a path: the loader makes no heap
+// call for an animator that joins during play.
 std::mutex g_cacheMutex;
 std::map<std::string, CacheEntry> g_cache;
 std::map<std::string, std::map<std::string, CacheEntry*, std::less<>>, std::less<>> g_spellings;
