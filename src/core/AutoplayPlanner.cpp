@@ -1,7 +1,9 @@
 #include "core/AutoplayPlanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/PlayManager.h"
 
@@ -101,29 +103,41 @@ private:
 
     // When the next action could start: as soon as allowed, and just after each danger
     // on the cells the action could reach has passed, while the ground here still holds.
-    std::vector<double> Departures(const State& s) const {
-        std::vector<double> times{s.ready};
+    // The search asks this at every node it visits, so the candidates go into one kept
+    // buffer and the few chosen come back by value: planning makes no heap call.
+    struct DepartureTimes {
+        std::array<double, kDepartures> times{};
+        std::size_t count = 0;
+        const double* begin() const { return times.data(); }
+        const double* end() const { return times.data() + count; }
+    };
+    DepartureTimes Departures(const State& s) const {
+        static thread_local std::vector<double> times;  // every planner's, one per thread
+        times.assign(1, s.ready);
         const Direction d = s.firstStep ? Direction::right : s.heading;
         for (const int k : {1, 2}) {
             const Node target = Ahead(s.cell, d, k);
             const CellForecast* c = Cell(target);
             if (!c) continue;
-            std::vector<const CellForecast*> reached{c};
-            if (c->carriesOn)
-                if (const CellForecast* next = Cell(target + DirectionOffset(*c->carriesOn))) reached.push_back(next);
-            for (const CellForecast* r : reached)
+            std::array<const CellForecast*, 2> reached{c, nullptr};
+            if (c->carriesOn) reached[1] = Cell(target + DirectionOffset(*c->carriesOn));
+            for (const CellForecast* r : reached) {
+                if (!r) continue;
                 for (const StrikeWindow& w : r->strikes) {
                     const double after = w.to + kMargin + s_.frame;
                     if (after > s.ready && after < s.ready + kMaxWait) times.push_back(after);
                 }
+            }
         }
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end(),
                                 [this](double a, double b) { return std::abs(a - b) < s_.frame * 0.5; }),
                     times.end());
         std::erase_if(times, [&](double t) { return t > s.ready && t >= s.fallTime - kMargin; });
-        if (times.size() > kDepartures) times.resize(kDepartures);
-        return times;
+        DepartureTimes chosen;
+        chosen.count = std::min<std::size_t>(times.size(), kDepartures);
+        std::copy_n(times.begin(), chosen.count, chosen.times.begin());
+        return chosen;
     }
 
     Score Leaf(const State& s) const {

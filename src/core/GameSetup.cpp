@@ -19,6 +19,7 @@
 #include "path/NewPathManager.h"
 #include "path/PathSetup.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/animation/ControllerLoader.h"
 #include "platform/app/App.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/graphics/GraphicsComponents.h"
@@ -185,6 +186,9 @@ void RegisterGame(App& app) {
 
     Library() = std::make_unique<TemplateLibrary>(app);
     Library()->LoadFolder("templates");
+    // Every animation controller is read now, not when the first block, trap or item of a
+    // kind turns up mid-run and stalls that frame with a parse.
+    PreloadAnimatorControllers("animation");
 
     InstallPathStartup();
     InstallStartupHooks();

@@ -53,12 +53,7 @@ void BlockComponent::InitBlockComponent(const BlockModel& data, bool startAnimat
     SetBlockDirection(blockData.direction);
 }
 
-void BlockComponent::ApplyMaterial(const std::string& name) {
-    if (name.empty()) return;
-    const MaterialPtr material = GetMaterial(name);
-    for (const Ref<MeshRenderer>& r : renderers)
-        if (MeshRenderer* renderer = r.Get()) renderer->SetAllMaterials(material);
-}
+void BlockComponent::ApplyMaterial(const std::string& name) { SetMaterialOfAll(renderers, name); }
 
 void BlockComponent::ShowPieces(PathDirection pathDirection) {
     for (const Ref<GameObject>* piece : {&blockBottom_straight, &blockTop_straight, &blockBottom_turnright,

@@ -352,6 +352,32 @@ TEST_F(SceneTest, ADelayedCallOfAnUnknownOperationWritesOneLine) {
     EXPECT_EQ(app.log().TakeNew(), std::vector<std::string>{"Invoke: OneOperation has no operation Knwon"});
 }
 
+// The scheduler keeps its own copy of a delayed call's name: the caller's string may be
+// rewritten or gone long before the call is due, and another string of the same text still
+// finds and cancels it.
+TEST_F(SceneTest, ADelayedCallKeepsItsNameAfterTheCallersStringIsGone) {
+    auto* c = app.CreateObject("a")->AddComponent<OneOperation>();
+    test::StepFrames(app, 1);
+    app.log().TakeNew();
+    {
+        std::string name = "Kn";
+        name += "own and a tail long enough to live on the heap";
+        name.resize(5);
+        c->Invoke(name, 0.1f);
+        name.assign(name.size(), '?');
+        c->Invoke(name, 0.1f);  // "?????": same length, another name
+        name = "x";
+        c->Invoke(std::string("Kno") + "wn", 0.1f);  // a temporary
+    }
+    EXPECT_TRUE(c->IsInvoking(std::string("Kno") + "wn"));
+    EXPECT_TRUE(c->IsInvoking("?????"));
+    c->CancelInvoke(std::string(5, '?'));
+    EXPECT_FALSE(c->IsInvoking("?????"));
+    test::StepFrames(app, 6);
+    EXPECT_EQ(c->calls, 2) << "both calls of Known ran";
+    EXPECT_TRUE(app.log().TakeNew().empty()) << "the cancelled one was never called";
+}
+
 class Manager : public Singleton<Manager> {
 public:
     int awakened = 0;

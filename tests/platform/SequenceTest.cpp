@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,12 @@
 
 namespace tw {
 namespace {
+
+// What a WaitUntil in the tests waits for, and how often it was asked.
+struct Gate {
+    bool open = false;
+    int asked = 0;
+};
 
 class Runner : public ComponentT<Runner> {
 public:
@@ -33,6 +40,20 @@ public:
     Sequence Until(const bool* flag) {
         co_await WaitUntil([flag] { return *flag; });
         log.push_back("until@" + std::to_string(Frame()));
+    }
+    // The condition captures more than a std::function would keep in place.
+    Sequence UntilOpen(std::shared_ptr<Gate> gate, std::string label) {
+        WaitUntil opened([gate, label] { return ++gate->asked > 0 && gate->open; });
+        co_await opened;
+        log.push_back(label + "@" + std::to_string(Frame()));
+        co_await NextFrame();
+        co_await NextFrame();
+    }
+    // The same with the condition copied into a waiter made in the co_await.
+    Sequence UntilOpenCopied(std::shared_ptr<Gate> gate) {
+        const auto open = [gate] { return ++gate->asked > 0 && gate->open; };
+        co_await WaitUntil(open);
+        log.push_back("opened@" + std::to_string(Frame()));
     }
     Sequence Child() {
         co_await WaitForSeconds(0.1f);
@@ -119,6 +140,41 @@ TEST_F(SequenceTest, WaitUntilAndWaitForAnother) {
     EXPECT_EQ(r->log, std::vector<std::string>{"until@4"});
     test::StepFrames(app, 3);
     EXPECT_EQ(r->log, (std::vector<std::string>{"until@4", "child", "parent"}));
+}
+
+TEST_F(SequenceTest, AWaitUntilConditionIsAskedEachFrameTillItHoldsAndNeverAfter) {
+    const std::string label = "a label longer than any string keeps in place";
+    auto gate = std::make_shared<Gate>();
+    r->StartSequence(r->UntilOpen(gate, label));
+    EXPECT_EQ(gate->asked, 1) << "asked at once";
+    test::StepFrames(app, 3);
+    EXPECT_EQ(gate->asked, 4) << "and once a frame";
+    EXPECT_TRUE(r->log.empty());
+    gate->open = true;
+    test::StepFrames(app, 1);
+    EXPECT_EQ(r->log, std::vector<std::string>{label + "@4"}) << "its captures intact";
+    test::StepFrames(app, 3);
+    EXPECT_EQ(gate->asked, 5) << "not asked while the sequence waits on something else";
+    EXPECT_EQ(app.scheduler().RunningCount(), 0u);
+    EXPECT_EQ(gate.use_count(), 1) << "the captures went with the ended sequence";
+
+    r->log.clear();
+    r->StartSequence(r->UntilOpenCopied(gate));
+    EXPECT_EQ(r->log, std::vector<std::string>{"opened@" + std::to_string(Time::frameCount())})
+        << "a condition that holds at once does not wait";
+}
+
+TEST_F(SequenceTest, AStoppedWaitUntilIsNotAskedAgainAndLetsItsCapturesGo) {
+    auto gate = std::make_shared<Gate>();
+    SequenceHandle h = r->StartSequence(r->UntilOpenCopied(gate));
+    test::StepFrames(app, 2);
+    EXPECT_EQ(gate->asked, 3);
+    r->StopSequence(h);
+    EXPECT_EQ(gate.use_count(), 1);
+    gate->open = true;
+    test::StepFrames(app, 3);
+    EXPECT_EQ(gate->asked, 3);
+    EXPECT_TRUE(r->log.empty());
 }
 
 TEST_F(SequenceTest, StoppedSequenceNeverResumes) {

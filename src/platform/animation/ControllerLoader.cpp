@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
@@ -487,12 +488,18 @@ struct FileStamp {
 };
 
 struct CacheEntry {
+    std::filesystem::path file;
     FileStamp stamp;
     std::shared_ptr<const AnimatorController> controller;
 };
 
+// Files by full normalized path, so each asset folder has its own and two spellings of one
+// file share a parse. The spellings asked for are kept too, per asset folder, so that a
+// later ask of a known file finds it without building a path: the loader makes no heap
+// call for an animator that joins during play.
 std::mutex g_cacheMutex;
-std::map<std::string, CacheEntry> g_cache;  // by full path, so each asset folder has its own
+std::map<std::string, CacheEntry> g_cache;
+std::map<std::string, std::map<std::string, CacheEntry*, std::less<>>, std::less<>> g_spellings;
 
 FileStamp StampOf(const std::filesystem::path& file) {
     std::error_code ec;
@@ -558,28 +565,56 @@ std::shared_ptr<const AnimatorController> AnimatorControllerFromText(std::string
 
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& assetRelativePath) {
     namespace fs = std::filesystem;
+    const App* app = App::TryCurrent();
+    const std::string_view folder = app ? std::string_view(app->assetPath()) : std::string_view();
+    {
+        std::lock_guard lock(g_cacheMutex);
+        if (const auto f = g_spellings.find(folder); f != g_spellings.end())
+            if (const auto it = f->second.find(assetRelativePath); it != f->second.end()) {
+                CacheEntry& entry = *it->second;
+                if (StampOf(entry.file) == entry.stamp) return entry.controller;
+            }
+    }
     const fs::path rel(assetRelativePath);
     if (!InsideAssets(rel)) {
         Log("Animator controller " + assetRelativePath + ": only files inside the asset folder are read");
         return EmptyController(assetRelativePath);
     }
-    const App* app = App::TryCurrent();
-    const fs::path file = (app ? fs::path(app->assetPath()) : fs::path()) / rel;
+    const fs::path file = fs::path(folder) / rel;
     const std::string key = file.lexically_normal().string();
     const FileStamp stamp = StampOf(file);
+    std::shared_ptr<const AnimatorController> controller;
     {
         std::lock_guard lock(g_cacheMutex);
         const auto it = g_cache.find(key);
-        if (it != g_cache.end() && it->second.stamp == stamp) return it->second.controller;
+        if (it != g_cache.end() && it->second.stamp == stamp) controller = it->second.controller;
     }
-    auto controller = ReadControllerFile(file, assetRelativePath, stamp.exists);
+    if (!controller) controller = ReadControllerFile(file, assetRelativePath, stamp.exists);
     std::lock_guard lock(g_cacheMutex);
-    g_cache[key] = CacheEntry{stamp, controller};
+    CacheEntry& entry = g_cache[key];
+    entry = CacheEntry{file, stamp, controller};
+    g_spellings[std::string(folder)][assetRelativePath] = &entry;
     return controller;
+}
+
+std::size_t PreloadAnimatorControllers(const std::string& assetRelativeFolder) {
+    namespace fs = std::filesystem;
+    const App* app = App::TryCurrent();
+    const fs::path root = app ? fs::path(app->assetPath()) : fs::path();
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(root / assetRelativeFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path().lexically_relative(root).generic_string());
+    // In name order, so that what a bad file logs comes out the same on every machine.
+    std::sort(files.begin(), files.end());
+    for (const std::string& rel : files) LoadAnimatorController(rel);
+    return files.size();
 }
 
 void ClearAnimatorControllerCache() {
     std::lock_guard lock(g_cacheMutex);
+    g_spellings.clear();
     g_cache.clear();
 }
 

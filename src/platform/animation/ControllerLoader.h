@@ -3,6 +3,7 @@
 // assets/animation/README.md). Bad input never stops the game: the loaders below log one
 // line naming the file and the problem and hand back an empty controller, which an
 // Animator simply does not play.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ std::shared_ptr<const AnimatorController> AnimatorControllerFromText(std::string
 // A file that is missing or bad logs one line (once, not at every use) and yields an empty
 // controller. Never null.
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& assetRelativePath);
+
+// Reads every controller file (*.json) under a folder of the asset folder (e.g. "animation")
+// into the cache above, so that the first object of a kind that appears in play does not
+// stall its frame with a parse. Bad files log as they would at first use. Returns how many
+// files were read.
+std::size_t PreloadAnimatorControllers(const std::string& assetRelativeFolder);
 
 // Forgets every cached controller (tools that edit the files, tests).
 void ClearAnimatorControllerCache();

@@ -1,5 +1,7 @@
 #include "platform/runner/ScenarioRunner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,10 +23,18 @@ namespace {
 
 using nlohmann::json;
 
+// The words of a line, split at white space as a stream would split them; one heap call for
+// a line of short words (a script taps every few frames).
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    words.reserve(4);
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (auto at = line.begin(); at != line.end();) {
+        at = std::find_if_not(at, line.end(), space);
+        const auto end = std::find_if(at, line.end(), space);
+        if (at != end) words.emplace_back(at, end);
+        at = end;
+    }
     return words;
 }
 
@@ -69,12 +79,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-std::string Join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
-    return out;
-}
-
 constexpr long kReadyTimeoutFrames = 600;  // 10 s
 // Longest run a single `frames` or `wait` may ask for: one hour of game time.
 constexpr double kMaxFrames = 3600.0 * 60.0;
@@ -113,12 +117,22 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWo
         return share ? share(file, subject, text) : true;
     };
     app_.listeners().sound = [record](const std::string& name, float volume, float pitch, bool played) {
-        if (auto r = record.lock())
-            KeepLatest(r->sounds, json{{"name", name}, {"volume", volume}, {"pitch", pitch}, {"played", played}}.dump());
+        if (auto r = record.lock()) KeepLatest(r->sounds, Sound{r->Intern(name), volume, pitch, played});
     };
     SetTriggerRecorder(app_, [record](const std::string& entry) {
-        if (auto r = record.lock()) KeepLatest(r->triggers, entry);
+        if (auto r = record.lock()) KeepLatest(r->triggers, r->Intern(entry));
     });
+}
+
+ScenarioRunner::Record::Record() {
+    triggers.reserve(kMaxSinceEntries);
+    sounds.reserve(kMaxSinceEntries);
+}
+
+const std::string* ScenarioRunner::Record::Intern(std::string_view name) {
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name).first;
+    return &*it;
 }
 
 // The game gets its own world back, and nothing listens any more.
@@ -179,9 +193,10 @@ void ScenarioRunner::StepFrame() {
     sceneHasRun_ = &app_.activeScene() == before;
     host_.Present();
     // Keys and taps are presses: they come up again after the frame that saw them.
-    auto release = std::move(releaseAfterFrame_);
-    releaseAfterFrame_.clear();
-    for (auto& r : release) r();
+    // A release may queue another for the next frame; both lists keep their room.
+    releasing_.swap(releaseAfterFrame_);
+    for (auto& r : releasing_) r();
+    releasing_.clear();
 }
 
 std::optional<int> ScenarioRunner::Failed() {
@@ -394,7 +409,11 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "service") {
             value = service_->TakeCalls();
         } else if (name == "sounds") {
-            value = "[" + Join(std::exchange(record_->sounds, {})) + "]";
+            json list = json::array();
+            for (const Sound& s : record_->sounds)
+                list.push_back(json{{"name", *s.name}, {"volume", s.volume}, {"pitch", s.pitch}, {"played", s.played}});
+            record_->sounds.clear();  // keeps its room for the sounds to come
+            value = list.dump();
         } else if (auto provided = app_.DumpField(name)) {
             value = *provided;
         } else if (name == "timeScale") {
@@ -404,7 +423,10 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "urls") {
             value = JsonText(json(std::exchange(record_->urls, {})));
         } else if (name == "triggers") {
-            value = JsonText(json(std::exchange(record_->triggers, {})));
+            json list = json::array();
+            for (const std::string* entry : record_->triggers) list.push_back(*entry);
+            record_->triggers.clear();
+            value = JsonText(list);
         } else if (name == "shares") {
             json list = json::array();
             for (const auto& s : std::exchange(record_->shares, {})) list.push_back(json::parse(s));

@@ -6,7 +6,9 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/App.h"
@@ -70,11 +72,24 @@ private:
     std::ostream& out_;
     ScriptWords words_;
     std::vector<std::function<void()>> releaseAfterFrame_;
+    std::vector<std::function<void()>> releasing_;  // the ones being released now
+    // What the dump's "since" lists will show. Triggers and sounds come every frame, so they
+    // are kept as interned names in lists of kept capacity and written out only by a dump:
+    // a run that never dumps makes no heap call for them once each name was seen.
+    struct Sound {
+        const std::string* name;
+        float volume;
+        float pitch;
+        bool played;
+    };
     struct Record {
+        Record();
+        const std::string* Intern(std::string_view name);
         std::vector<std::string> urls;
         std::vector<std::string> shares;  // JSON objects
-        std::vector<std::string> triggers;
-        std::vector<std::string> sounds;  // JSON objects
+        std::vector<const std::string*> triggers;
+        std::vector<Sound> sounds;
+        std::set<std::string, std::less<>> names;
     };
     std::shared_ptr<Record> record_;
     // Laid over the app's own while the runner runs.

@@ -1,8 +1,10 @@
 #include "platform/runner/WidgetAccess.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <typeinfo>
 #include <unordered_map>
@@ -30,6 +32,12 @@ struct WidgetField {
     Object* target;
 };
 
+// Widgets carry their kind as a prefix ("text_score"); private caches start with '_'.
+bool IsWidgetName(std::string_view name) {
+    const auto bar = name.find('_');
+    return bar != std::string_view::npos && bar > 0;
+}
+
 class WidgetFieldCollector final : public FieldVisitor {
 public:
     std::vector<WidgetField> fields;
@@ -43,13 +51,37 @@ public:
         for (std::size_t i = 0; i < list.Size(); ++i)
             fields.push_back({std::string(name) + "[" + std::to_string(i) + "]", list.At(i).GetObject()});
     }
+};
+
+// The object held by one widget field, named as the collector above names it; it compares
+// names where they are, so finding a widget (every tap of a script) builds no strings.
+class WidgetFieldFinder final : public FieldVisitor {
+public:
+    explicit WidgetFieldFinder(std::string_view wanted) : wanted_(wanted) {}
+    Object* found = nullptr;
+
+    using FieldVisitor::Field;
+    void Field(std::string_view name, RefBase& ref) override {
+        if (!found && name == wanted_ && IsWidgetName(name)) found = ref.GetObject();
+    }
+    void Field(std::string_view name, RefListBase& list) override {
+        if (found || !IsWidgetName(name) || !wanted_.starts_with(name)) return;
+        if (const auto i = IndexAfter(name); i && *i < list.Size()) found = list.At(*i).GetObject();
+    }
 
 private:
-    // Widgets carry their kind as a prefix ("text_score"); private caches start with '_'.
-    static bool IsWidgetName(std::string_view name) {
-        const auto bar = name.find('_');
-        return bar != std::string_view::npos && bar > 0;
+    // The index of "name[i]" as std::to_string writes it: no sign, no leading zeros.
+    std::optional<std::size_t> IndexAfter(std::string_view name) const {
+        const std::string_view rest = wanted_.substr(name.size());
+        if (rest.size() < 3 || rest.front() != '[' || rest.back() != ']') return std::nullopt;
+        const std::string_view digits = rest.substr(1, rest.size() - 2);
+        if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+        std::size_t i = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+        return i;
     }
+    std::string_view wanted_;
 };
 
 std::vector<WidgetField> WidgetFieldsOf(Component& c) {
@@ -58,10 +90,11 @@ std::vector<WidgetField> WidgetFieldsOf(Component& c) {
     return std::move(collector.fields);
 }
 
-// Every live component of the running scenes, in scene order.
+// Every live component of the running scenes, in scene order. The walks below only read,
+// so they go over the app's kept list of live objects rather than a copy.
 template <class F>
 void ForEachComponent(App& app, F&& f) {
-    for (GameObject* o : app.AllObjects())
+    for (GameObject* o : app.LiveObjects())
         for (const auto& c : o->components())
             if (c->IsAlive()) f(*c);
 }
@@ -80,20 +113,20 @@ Object* ResolveWidget(App& app, const std::string& name, std::string& problem) {
         problem = "a widget is named Class.field, not '" + name + "'";
         return nullptr;
     }
-    const std::string owner = name.substr(0, dot);
-    const std::string field = name.substr(dot + 1);
+    const std::string_view owner = std::string_view(name).substr(0, dot);
+    const std::string_view field = std::string_view(name).substr(dot + 1);
     Object* found = nullptr;
     bool foundActive = false;
     ForEachComponent(app, [&](Component& c) {
         if (foundActive || c.TypeName() != owner) return;
-        for (const WidgetField& f : WidgetFieldsOf(c)) {
-            if (f.name != field || f.target == nullptr) continue;
-            // Prefer the owner whose object is live and active when several exist.
-            const bool active = c.gameObject().activeInHierarchy();
-            if (!found || (active && !foundActive)) {
-                found = f.target;
-                foundActive = active;
-            }
+        WidgetFieldFinder finder(field);
+        c.VisitFields(finder);
+        if (!finder.found) return;
+        // Prefer the owner whose object is live and active when several exist.
+        const bool active = c.gameObject().activeInHierarchy();
+        if (!found || (active && !foundActive)) {
+            found = finder.found;
+            foundActive = active;
         }
     });
     return found;
@@ -353,10 +386,11 @@ void SetTriggerRecorder(App& app, std::function<void(const std::string&)> record
             holders->Left(c);
         }
     };
-    app.listeners().trigger = [&app, holders, recorder = std::move(recorder)](const Object& animator,
-                                                                              const std::string& trigger) {
+    // The entry is written into one kept buffer: recording a trigger makes no heap call.
+    app.listeners().trigger = [&app, holders, recorder = std::move(recorder), entry = std::string()](
+                                  const Object& animator, const std::string& trigger) mutable {
         // Named by the widget field that holds it, else by its object.
-        std::string entry;
+        entry.clear();
         if (const std::string* held = holders->NameOf(app, animator)) {
             entry = *held;
         } else if (auto* comp = dynamic_cast<const Component*>(&animator); comp && comp->HasOwner()) {

@@ -74,10 +74,10 @@ bool Component::IsRunning(const SequenceHandle& handle) const {
     return handle && app && app->scheduler().IsRunning(handle.id);
 }
 
-void Component::Invoke(std::string operation, float delay) {
+void Component::Invoke(std::string_view operation, float delay) {
     if (!IsAlive()) return;
     App& app = App::Current();
-    app.scheduler().Invoke(*this, std::move(operation), app.clock().time + delay);
+    app.scheduler().Invoke(*this, operation, app.clock().time + delay);
 }
 
 void Component::CancelInvoke(std::string_view operation) {

@@ -77,7 +77,7 @@ public:
     bool IsRunning(const SequenceHandle& handle) const;
 
     // Calls the named operation after a delay in scaled seconds.
-    void Invoke(std::string operation, float delay);
+    void Invoke(std::string_view operation, float delay);
     void CancelInvoke(std::string_view operation = {});
     bool IsInvoking(std::string_view operation) const;
 

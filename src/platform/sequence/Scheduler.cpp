@@ -111,7 +111,7 @@ void Scheduler::ResumeWaiting(const Clock& clock) {
             case WaitKind::endOfFrame: break;
         }
         if (ready) {
-            p.condition = nullptr;
+            p.condition = {};
             p.wait = WaitKind::none;
             Resume(e);
         }
@@ -149,18 +149,20 @@ void Scheduler::Compact() {
     entries_.resize(kept);
 }
 
-void Scheduler::Invoke(Component& owner, std::string operation, double due) {
-    invokes_.push_back({&owner, &owner, std::move(operation), due});
+void Scheduler::Invoke(Component& owner, std::string_view operation, double due) {
+    auto name = names_.find(operation);
+    if (name == names_.end()) name = names_.emplace(operation).first;
+    invokes_.push_back({&owner, &owner, &*name, due});
 }
 
 void Scheduler::CancelInvoke(const Component& owner, std::string_view operation) {
     for (auto& inv : invokes_)
-        if (inv.owner == &owner && (operation.empty() || inv.operation == operation)) inv.cancelled = true;
+        if (inv.owner == &owner && (operation.empty() || *inv.operation == operation)) inv.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view operation) const {
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& inv) {
-        return !inv.cancelled && inv.owner == &owner && (operation.empty() || inv.operation == operation);
+        return !inv.cancelled && inv.owner == &owner && (operation.empty() || *inv.operation == operation);
     });
 }
 
@@ -177,8 +179,8 @@ void Scheduler::RunDueInvokes(const Clock& clock) {
         // Cancelled by an earlier call of this pass, or its owner has gone.
         if (!inv.target->IsAlive()) continue;
         // A misspelt name must not pass in silence: the rule it stood for never runs.
-        if (!inv.target->Call(inv.operation))
-            Log("Invoke: " + inv.target->TypeName() + " has no operation " + inv.operation);
+        if (!inv.target->Call(*inv.operation))
+            Log("Invoke: " + inv.target->TypeName() + " has no operation " + *inv.operation);
     }
 }
 
@@ -192,6 +194,7 @@ void Scheduler::Clear() {
     spare_.clear();
     invokes_.clear();
     due_.clear();
+    names_.clear();
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // Runs the timed sequences and delayed calls of every component.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     bool IsRunning(std::uint64_t id) const;
     std::size_t RunningCount() const;
 
-    void Invoke(Component& owner, std::string operation, double due);
+    // Operation names are interned: a delayed call makes no heap call once its name was seen.
+    void Invoke(Component& owner, std::string_view operation, double due);
     void CancelInvoke(const Component& owner, std::string_view operation);  // empty: all
     bool IsInvoking(const Component& owner, std::string_view operation) const;
 
@@ -52,7 +54,7 @@ private:
     struct PendingInvoke {
         const Component* owner;
         Component* target;
-        std::string operation;
+        const std::string* operation;  // interned in names_
         double due;
         bool cancelled = false;
     };
@@ -68,6 +70,7 @@ private:
     std::vector<std::unique_ptr<Entry>> spare_;
     std::vector<PendingInvoke> invokes_;
     std::vector<PendingInvoke> due_;
+    std::set<std::string, std::less<>> names_;
     std::uint64_t nextId_ = 1;
 };
 

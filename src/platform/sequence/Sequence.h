@@ -15,6 +15,8 @@
 //   Larger frames come from the heap and go back to it.
 // - Once the lists hold what a run needs at once, starting and ending sequences make no
 //   heap calls (the frame's parameters may: a std::string parameter still copies).
+// - A WaitUntil keeps its condition in itself, and so in the frame of the sequence that
+//   waits: waiting on a condition makes no heap call, whatever the condition captures.
 // - Sequences run on the app's thread only; the lists are not locked.
 // - ReleaseRecycledFrames() gives the idle frames back to the heap; the app calls it when it
 //   goes. Frames still in use are unaffected and return to the (new) lists when they end.
@@ -40,13 +42,22 @@ std::size_t RecycledFrameCount() noexcept;
 
 enum class WaitKind { none, nextFrame, scaled, unscaled, endOfFrame, until, sequence };
 
+// What a suspended WaitUntil waits for, as the scheduler asks it: the awaiter itself lives
+// in the waiting coroutine's frame until the wait is over.
+struct WaitCondition {
+    bool (*holds)(void* awaiter) = nullptr;
+    void* awaiter = nullptr;
+    explicit operator bool() const { return holds != nullptr; }
+    bool operator()() const { return holds(awaiter); }
+};
+
 class Sequence {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::none;
         double until = 0.0;         // for scaled and unscaled waits: the clock value to reach
         std::int64_t frame = 0;     // frame in which the wait began
-        std::function<bool()> condition;
+        WaitCondition condition;    // for a WaitUntil
         std::uint64_t other = 0;    // the sequence waited for
 
         Sequence get_return_object() {
@@ -149,14 +160,21 @@ struct EndOfFrame : detail::WaitBase {
 };
 
 // Resumes on the first later frame on which the condition holds; no wait if it holds now.
+// A condition that captures anything with a destructor (a string, a shared_ptr) is written
+// outside the co_await, as a named waiter or a named lambda: GCC 12 destroys a lambda
+// written inside a co_await expression twice.
+//
+//   WaitUntil read([pending] { return pending->done; });
+//   co_await read;
+template <class Condition>
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+    explicit WaitUntil(Condition c) : condition(std::move(c)) {}
+    Condition condition;
+    bool await_ready() { return condition(); }
     void await_suspend(Sequence::Handle h) {
         auto& p = h.promise();
         p.wait = WaitKind::until;
-        p.condition = std::move(condition);
+        p.condition = {[](void* self) -> bool { return static_cast<WaitUntil*>(self)->condition(); }, this};
         p.frame = detail::FrameNow();
     }
     void await_resume() const noexcept {}

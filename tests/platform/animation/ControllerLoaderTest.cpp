@@ -210,6 +210,56 @@ TEST_F(ControllerFileTest, AChangedFileIsReadAgain) {
     EXPECT_EQ(before->states.at(0).name, "shut") << "animators holding the old one keep it";
 }
 
+TEST_F(ControllerFileTest, PreloadedControllersAreSharedAndStillFollowTheirFiles) {
+    Write("animation/door.json", kDoor);
+    Write("animation/ui/lamp.json", R"({"states": [{"name": "off"}]})");
+    Write("animation/notes.txt", "not a controller");
+    EXPECT_EQ(PreloadAnimatorControllers("animation"), 2u);
+    const auto preloaded = LoadAnimatorController("animation/ui/lamp.json");
+    EXPECT_EQ(preloaded->states.at(0).name, "off");
+    auto* animator = app_.CreateObject("door")->AddComponent<Animator>();
+    animator->controller = "animation/door.json";
+    EXPECT_EQ(animator->Controller(), LoadAnimatorController("animation/door.json").get()) << "the preloaded parse";
+    EXPECT_EQ(LoadAnimatorController("animation/./door.json").get(), animator->Controller()) << "one file, one parse";
+
+    Write("animation/ui/lamp.json", R"({"states": [{"name": "lit"}, {"name": "off"}]})");
+    EXPECT_EQ(LoadAnimatorController("animation/ui/lamp.json")->states.at(0).name, "lit");
+    fs::remove(dir_ / "animation/door.json");
+    EXPECT_TRUE(LoadAnimatorController("animation/door.json")->empty()) << "a removed file is gone";
+    EXPECT_EQ(LinesMentioning("animation/door.json: file not found"), 1u);
+}
+
+TEST_F(ControllerFileTest, APreloadedBadFileLogsOnceAndNotAgainAtUse) {
+    Write("animation/wrong.json", R"({"states": [{"name": "a", "clip": "nope"}]})");
+    EXPECT_EQ(PreloadAnimatorControllers("animation"), 1u);
+    EXPECT_TRUE(LoadAnimatorController("animation/wrong.json")->empty());
+    EXPECT_EQ(LinesMentioning("animation/wrong.json"), 1u);
+    EXPECT_EQ(PreloadAnimatorControllers("nothing/here"), 0u) << "a missing folder reads nothing";
+}
+
+// One name in two asset folders is two files: an app with a folder of its own never gets
+// another folder's controller from the cache, however often each asked for it.
+TEST(ControllerCacheTest, TheSameNameInAnotherAssetFolderIsAnotherFile) {
+    ClearAnimatorControllerCache();
+    const fs::path root =
+        fs::temp_directory_path() / ("tw-anim-folders-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    for (const std::string folder : {"a", "b"}) {
+        fs::create_directories(root / folder / "animation");
+        std::ofstream(root / folder / "animation/door.json") << R"({"states": [{"name": ")" + folder + R"("}]})";
+    }
+    for (const std::string folder : {"a", "b", "a", "b"}) {
+        AppConfig config;
+        config.assetDir = (root / folder).string();
+        config.dataDir = (root / folder / "data").string();
+        App app(config);
+        EXPECT_EQ(PreloadAnimatorControllers("animation"), 1u);
+        EXPECT_EQ(LoadAnimatorController("animation/door.json")->states.at(0).name, folder);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    ClearAnimatorControllerCache();
+}
+
 struct BadFile {
     const char* name;
     std::optional<std::string> text;  // none: no file at all
