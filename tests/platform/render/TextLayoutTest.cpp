@@ -267,21 +267,21 @@ TEST_F(TextLayoutTest, AFullAtlasRefusesGlyphsUntilTheNextFrame) {
 // another or the atlas's edge, and small glyphs fill the room beside tall ones rather than
 // making the atlas grow.
 TEST_F(TextLayoutTest, GlyphsOfMixedSizesPackTightlyWithoutOverlapping) {
-    struct Box {
+    struct Cell {
         int x0, y0, x1, y1;
     };
-    std::vector<Box> boxes;
+    std::vector<Cell> boxes;
     long area = 0;
     auto take = [&](std::uint32_t c, int px) {
         const Font::Glyph* g = font.GetGlyph(c, px);
         ASSERT_NE(g, nullptr) << c << " at " << px;
         if (g->width == 0) return;
-        const Box b{g->x, g->y, g->x + g->width, g->y + g->height};
+        const Cell b{g->x, g->y, g->x + g->width, g->y + g->height};
         ASSERT_GE(b.x0, 0);
         ASSERT_GE(b.y0, 0);
         ASSERT_LE(b.x1, font.atlasSize());
         ASSERT_LE(b.y1, font.atlasSize());
-        for (const Box& o : boxes)
+        for (const Cell& o : boxes)
             ASSERT_TRUE(b.x1 <= o.x0 || o.x1 <= b.x0 || b.y1 <= o.y0 || o.y1 <= b.y0)
                 << c << " at " << px << " overlaps a glyph at " << o.x0 << "," << o.y0;
         boxes.push_back(b);
@@ -309,7 +309,7 @@ TEST_F(TextLayoutTest, AGlyphIsDrawnTheSameWhateverWasDrawnBeforeIt) {
         return px;
     };
     for (int px = 8; px <= 160; px += 19)
-        for (const std::uint32_t c : {'W', '@', 'g', 0xE9u}) ASSERT_NE(font.GetGlyph(c, px), nullptr);
+        for (const std::uint32_t c : {U'W', U'@', U'g', U'\u00E9'}) ASSERT_NE(font.GetGlyph(c, px), nullptr);
     const struct {
         std::uint32_t codepoint;
         int size;

@@ -88,7 +88,9 @@ TEST(SinceList, KeepsTheLatestEntriesInOrderWithinItsBound) {
         ASSERT_LE(list.size(), kMaxSinceEntries);
         ASSERT_EQ(list.back(), entry);
         ASSERT_EQ(list.back() - list.front() + 1, static_cast<int>(list.size())) << "a gap after entry " << entry;
-        if (entry >= static_cast<int>(kMaxSinceEntries)) ASSERT_GE(list.size(), kMaxSinceEntries / 2);
+        if (entry >= static_cast<int>(kMaxSinceEntries)) {
+            ASSERT_GE(list.size(), kMaxSinceEntries / 2);
+        }
     }
 }
 
