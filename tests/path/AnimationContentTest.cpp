@@ -71,9 +71,10 @@ TEST(AnimationContent, EveryMovingPartOfTheInterfaceHoldsStillForReducedMotion) 
                                    t.property == TrackProperty::scale || t.fieldName == "anchoredPosition";
                 bool changes = false;
                 for (const AnimationKey& k : t.keys) changes = changes || k.value != t.keys.front().value;
-                if (moves && changes)
+                if (moves && changes) {
                     EXPECT_FALSE(t.reducedKeys.empty())
                         << entry.path().filename().string() << " " << clip.name << " \"" << t.target << "\"";
+                }
             }
     }
 }
