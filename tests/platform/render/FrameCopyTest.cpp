@@ -10,8 +10,7 @@
 #include "platform/app/App.h"
 #include "platform/graphics/Picture.h"
 #include "platform/render/GlUtil.h"
-#include "platform/render/OffscreenHost.h"
-#include "platform/ui/UiTestSupport.h"
+#include "platform/render/OffscreenUiTest.h"
 
 namespace tw {
 namespace {
@@ -20,18 +19,10 @@ constexpr glm::ivec2 kSize{64, 96};
 const Color kBackdrop{0.812f, 0.902f, 0.769f, 1.0f};
 const Color kBox{0.9f, 0.2f, 0.1f, 0.5f};  // half see-through, blended over the backdrop
 
-class FrameCopyTest : public test::UiTest {
+class FrameCopyTest : public test::OffscreenUiTest {
 protected:
     void SetUp() override {
-        GlRenderer::Options options;
-        options.sceneShadersLater = true;
-        std::string error;
-        host = OffscreenHost::Open(app, kSize, options, error);
-        if (!host) GTEST_SKIP() << error;
-        scaler->referenceResolution = glm::vec2(kSize);
-        GameObject* backdrop = app.CreateObject("backdrop", canvasObject);
-        backdrop->AddComponent<RectTransform>()->Stretch();
-        backdrop->AddComponent<Image>()->color = kBackdrop;
+        if (!OpenOver(kSize, kBackdrop)) return;
         // The lower left quarter, so that a flipped or shifted copy shows.
         Box("box", glm::vec2(kSize) * 0.5f, -glm::vec2(kSize) * 0.25f)->GetComponent<Image>()->color = kBox;
         test::StepFrames(app, 1);
@@ -53,7 +44,6 @@ protected:
         return copy;
     }
 
-    std::unique_ptr<OffscreenHost> host;
 };
 
 TEST_F(FrameCopyTest, AtTheFramesSizeEveryPixelIsCopiedUnchanged) {

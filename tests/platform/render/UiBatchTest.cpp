@@ -8,8 +8,7 @@
 
 #include "platform/app/App.h"
 #include "platform/graphics/Picture.h"
-#include "platform/render/OffscreenHost.h"
-#include "platform/ui/UiTestSupport.h"
+#include "platform/render/OffscreenUiTest.h"
 
 namespace tw {
 namespace {
@@ -20,18 +19,10 @@ const Color kCover{0.1f, 0.8f, 0.2f, 1.0f};
 
 std::string Shipped(const std::string& sprite) { return std::string(TW_TEST_SOURCE_DIR) + "/assets/sprites/" + sprite; }
 
-class UiBatchTest : public test::UiTest {
+class UiBatchTest : public test::OffscreenUiTest {
 protected:
     void SetUp() override {
-        GlRenderer::Options options;
-        options.sceneShadersLater = true;
-        std::string error;
-        host = OffscreenHost::Open(app, kSize, options, error);
-        if (!host) GTEST_SKIP() << error;
-        scaler->referenceResolution = glm::vec2(kSize);
-        GameObject* backdrop = app.CreateObject("backdrop", canvasObject);
-        backdrop->AddComponent<RectTransform>()->Stretch();
-        backdrop->AddComponent<Image>()->color = kBackdrop;
+        if (!OpenOver(kSize, kBackdrop)) return;
         // In list order: a coin in the upper half, a plain box over its left part, a gem in the
         // lower half. Four batches: the backdrop, the coin, the box, the gem.
         Box("coin", {48, 48}, {0, 20})->GetComponent<Image>()->sprite = Shipped("coin.png");
@@ -42,7 +33,6 @@ protected:
         frame = host->renderer().ReadScreenPixels();
     }
 
-    std::unique_ptr<OffscreenHost> host;
     Picture frame;
 };
 
