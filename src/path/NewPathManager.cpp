@@ -147,6 +147,18 @@ T* SpawnPooled(const T* templ, GameObject* parent) {
     return pool.Spawn(templ, parent, glm::vec3(0.0f), kIdentity);
 }
 
+// From a landing to the block's end: the longest wait before it falls (the wait shortens as
+// the run grows) and its fall clip.
+float FallSeconds(const BlockComponent& block) {
+    const CollapseTiming longest = CollapseTimingFor(0);
+    float seconds = longest.delay + longest.shiveringDuration;
+    const Animator* animator = block.animator.Get();
+    const AnimatorController* controller = animator ? animator->Controller() : nullptr;
+    const std::optional<std::size_t> state = controller ? controller->FindState("collapse") : std::nullopt;
+    if (const AnimationClip* clip = state ? controller->ClipOf(*state) : nullptr) seconds += clip->length;
+    return seconds;
+}
+
 // The side a turn from `from` to `to` goes to, seen from above.
 PathDirection SideOf(Direction from, Direction to) {
     if (from == Direction::none || from == Direction::random) return PathDirection::straight;
@@ -417,6 +429,30 @@ void NewPathManager::StopCollapse() {
 
 BlockComponent* NewPathManager::lastBlock() const {
     return blockComponents.empty() ? nullptr : blockComponents.back().Get();
+}
+
+int NewPathManager::StandingBlocks(TerrainGid terrain, float stepSeconds, float fallSeconds) {
+    const int behind = stepSeconds > 0.0f ? static_cast<int>(std::ceil(fallSeconds / stepSeconds)) : 0;
+    const int standing = leadInBlocks + behind;
+    int percent = 0;
+    switch (terrain) {
+        case TerrainGid::dirt: return standing;  // the lead-in, turns and every refused draw
+        case TerrainGid::empty: percent = emptyBlockRatio; break;
+        case TerrainGid::ice: percent = iceBlockRatio; break;
+        case TerrainGid::water: percent = waterBlockRatio; break;
+        case TerrainGid::magma: percent = magmaBlockRatio; break;
+        default: return 0;
+    }
+    return (standing * percent + 99) / 100;
+}
+
+void NewPathManager::FillBlockPools(const std::vector<Ref<BlockComponent>>& blocks, float stepSeconds) {
+    ObjectPool& pool = Pool();
+    for (const Ref<BlockComponent>& block : blocks) {
+        if (!block) continue;
+        const int size = StandingBlocks(block->terrainGid, stepSeconds, FallSeconds(*block));
+        if (size > 0) pool.CreatePool(&block->gameObject(), size);
+    }
 }
 
 // --- the registries ---------------------------------------------------------------------

@@ -105,6 +105,15 @@ public:
     void UseOwnStream(std::uint64_t seed) { ownSeed_ = seed; }
     void UseSharedStream() { ownSeed_.reset(); }
 
+    // The most blocks of that terrain a run keeps standing at once when the champion lands on
+    // a block every `stepSeconds`: the lead-in ahead of it and, behind it, those still waiting
+    // to fall or falling (`fallSeconds` from landing to gone). A terrain the generator draws
+    // seldom gets its share of them; one it never draws (turn, finish: laid sections only), none.
+    static int StandingBlocks(TerrainGid terrain, float stepSeconds, float fallSeconds);
+    // Fills the pools of a theme's block templates to what a run walked at `stepSeconds` a
+    // block keeps standing, so that laying the path spawns without instantiating.
+    static void FillBlockPools(const std::vector<Ref<BlockComponent>>& blocks, float stepSeconds);
+
     // The newest block, or null.
     BlockComponent* lastBlock() const;
 
