@@ -449,7 +449,7 @@ void PlayManager::CreateStartupPools() {
     const PrefabManager* prefabs = PrefabManager::Instance();
     const RepositoryManager* repository = RepositoryManager::Instance();
     const std::optional<ChampionModel> row = repository ? repository->GetChampionData(championId) : std::nullopt;
-    if (prefabs && row) NewPathManager::FillBlockPools(prefabs->blocks, ChampionComponent::MoveDurationAt(row->speed));
+    if (prefabs && row) NewPathManager::FillPathPools(*prefabs, ChampionComponent::MoveDurationAt(row->speed));
 }
 
 void PlayManager::RebuildStartupPools() {

@@ -20,6 +20,7 @@
 #include "path/TurnBlockComponent.h"
 #include "ui/MainPanel.h"
 #include "platform/animation/Animator.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/pool/ObjectPool.h"
@@ -431,27 +432,55 @@ BlockComponent* NewPathManager::lastBlock() const {
     return blockComponents.empty() ? nullptr : blockComponents.back().Get();
 }
 
-int NewPathManager::StandingBlocks(TerrainGid terrain, float stepSeconds, float fallSeconds) {
+int NewPathManager::StandingBlocks(float stepSeconds, float fallSeconds) {
     const int behind = stepSeconds > 0.0f ? static_cast<int>(std::ceil(fallSeconds / stepSeconds)) : 0;
-    const int standing = leadInBlocks + behind;
-    int percent = 0;
-    switch (terrain) {
-        case TerrainGid::dirt: return standing;  // the lead-in, turns and every refused draw
-        case TerrainGid::empty: percent = emptyBlockRatio; break;
-        case TerrainGid::ice: percent = iceBlockRatio; break;
-        case TerrainGid::water: percent = waterBlockRatio; break;
-        case TerrainGid::magma: percent = magmaBlockRatio; break;
-        default: return 0;
-    }
-    return (standing * percent + 99) / 100;
+    return leadInBlocks + behind;
 }
 
-void NewPathManager::FillBlockPools(const std::vector<Ref<BlockComponent>>& blocks, float stepSeconds) {
+int NewPathManager::ShareOf(int standing, int percent) { return (standing * percent + 99) / 100; }
+
+namespace {
+
+// The share of the generator's draws that lay that terrain; dirt is the rest, and more.
+int TerrainPercent(TerrainGid terrain) {
+    switch (terrain) {
+        case TerrainGid::empty: return NewPathManager::emptyBlockRatio;
+        case TerrainGid::ice: return NewPathManager::iceBlockRatio;
+        case TerrainGid::water: return NewPathManager::waterBlockRatio;
+        case TerrainGid::magma: return NewPathManager::magmaBlockRatio;
+        case TerrainGid::dirt: return 100;
+        default: return 0;
+    }
+}
+
+// The effect of every landing lives its particles' lifetime.
+void FillStepEffectPool(const BlockComponent& block, float stepSeconds) {
+    const GameObject* effect = block.effect_step.Get();
+    if (!effect || !block.hasStepEffect || stepSeconds <= 0.0f) return;
+    const ParticleSystem* particles = effect->GetComponentInChildren<ParticleSystem>(true);
+    const float lifetime = particles ? particles->startLifetime : 1.0f;
+    Pool().CreatePool(effect, static_cast<int>(std::ceil(lifetime / stepSeconds)) + 1);
+}
+
+}  // namespace
+
+void NewPathManager::FillPathPools(const PrefabManager& prefabs, float stepSeconds) {
     ObjectPool& pool = Pool();
-    for (const Ref<BlockComponent>& block : blocks) {
+    int standing = 0;
+    for (const Ref<BlockComponent>& block : prefabs.blocks) {
         if (!block) continue;
-        const int size = StandingBlocks(block->terrainGid, stepSeconds, FallSeconds(*block));
-        if (size > 0) pool.CreatePool(&block->gameObject(), size);
+        const int blocks = StandingBlocks(stepSeconds, FallSeconds(*block));
+        if (block->terrainGid == TerrainGid::dirt) standing = blocks;
+        const int size = ShareOf(blocks, TerrainPercent(block->terrainGid));
+        if (size <= 0) continue;
+        pool.CreatePool(&block->gameObject(), size);
+        FillStepEffectPool(*block, stepSeconds);
+    }
+    // Either kind may stand on every trap-carrying block.
+    for (const TrapGid kind : {TrapGid::thornfloor, TrapGid::jawmachine}) {
+        const auto it = prefabs.trapDictionary.find(kind);
+        if (it != prefabs.trapDictionary.end() && it->second)
+            pool.CreatePool(&it->second->gameObject(), ShareOf(standing, trapRatio));
     }
 }
 
