@@ -86,19 +86,26 @@ struct Game {
 
 // One measured frame; a function of its own so that a profiler can collect just these
 // (valgrind --toggle-collect='*StepMeasured*').
-// Counts the frames that made no heap call at all ("heap_free_frames", a share of the frames).
+// Counts the frames that made no heap call at all ("heap_free_frames", a share of the frames),
+// and the heap calls a frame of the second half of the frames makes ("steady_heap_per_frame"):
+// "heap_per_frame" counts every frame, those of the warm-up too.
 struct HeapTally {
+    explicit HeapTally(const benchmark::State& state) : warmUpFrames(state.max_iterations / 2) {}
     long long before = g_heapCalls.load();
+    long long warmUpFrames;
     long long frames = 0;
     long long freeFrames = 0;
+    long long steadyCalls = 0;
 };
 
 [[gnu::noinline]] void StepMeasured(Game& game, HeapTally& tally) {
     const long long before = g_heapCalls.load(std::memory_order_relaxed);
     game.runner.StepFrame();
     game.out.str({});
+    const long long calls = g_heapCalls.load(std::memory_order_relaxed) - before;
+    if (tally.frames >= tally.warmUpFrames) tally.steadyCalls += calls;
     ++tally.frames;
-    if (g_heapCalls.load(std::memory_order_relaxed) == before) ++tally.freeFrames;
+    if (calls == 0) ++tally.freeFrames;
 }
 
 // Processor time of this thread: a busy machine does not stretch it as it does wall time.
@@ -112,11 +119,14 @@ void CountHeap(benchmark::State& state, const HeapTally& tally) {
     twbench::ReportHeapPerFrame(state, tally.before);
     state.counters["heap_free_frames"] =
         tally.frames ? static_cast<double>(tally.freeFrames) / static_cast<double>(tally.frames) : 0.0;
+    const long long steadyFrames = tally.frames - tally.warmUpFrames;
+    state.counters["steady_heap_per_frame"] =
+        steadyFrames > 0 ? static_cast<double>(tally.steadyCalls) / static_cast<double>(steadyFrames) : 0.0;
 }
 
 void BM_GameFrame_Title(benchmark::State& state) {
     Game game;
-    HeapTally tally;
+    HeapTally tally(state);
     for (auto _ : state) StepMeasured(game, tally);
     CountHeap(state, tally);
 }
@@ -127,7 +137,7 @@ void BM_GameFrame_Run(benchmark::State& state) {
     game.runner.Execute("click MainPanel.button_play");
     game.runner.Execute("wait 1");
     long frame = 0;
-    HeapTally tally;
+    HeapTally tally(state);
     for (auto _ : state) {
         if (frame++ % 21 == 0) game.runner.Execute("tap step");
         StepMeasured(game, tally);

@@ -163,7 +163,26 @@ void AutoplayComponent::Play(PlayManager& controller) {
 
 // --- reading the path ------------------------------------------------------------------
 
-CellForecast& AutoplayComponent::At(Node n) { return cells_[{n.x, n.y}]; }
+CellForecast& AutoplayComponent::At(Node n) {
+    const std::pair<int, int> key{n.x, n.y};
+    if (const auto it = cells_.find(key); it != cells_.end()) return it->second;
+    if (spareCells_.nodes.empty()) return cells_[key];
+    Cells::node_type node = std::move(spareCells_.nodes.back());
+    spareCells_.nodes.pop_back();
+    node.key() = key;
+    return cells_.insert(std::move(node)).position->second;
+}
+
+void AutoplayComponent::ClearCells() {
+    while (!cells_.empty()) {
+        Cells::node_type node = cells_.extract(cells_.begin());
+        std::vector<StrikeWindow> strikes = std::move(node.mapped().strikes);
+        strikes.clear();
+        node.mapped() = CellForecast{};
+        node.mapped().strikes = std::move(strikes);
+        spareCells_.nodes.push_back(std::move(node));
+    }
+}
 
 bool AutoplayComponent::Near(Node a, Node b) const {
     return static_cast<float>(std::abs(a.x - b.x) + std::abs(a.y - b.y)) <= lookAround;
@@ -171,7 +190,7 @@ bool AutoplayComponent::Near(Node a, Node b) const {
 
 AutoplaySituation AutoplayComponent::ReadSituation(const PlayManager& controller, const ChampionComponent& champion) {
     const double now = App::Current().clock().time;
-    cells_.clear();
+    ClearCells();
     AutoplaySituation s;
     s.now = now;
     s.walkDuration = champion.championMoveDuration();

@@ -58,11 +58,21 @@ private:
     void ReadTraps(const NewPathManager& path, Node around, double now);
     void ReadArrows(Node around, double now);
     CellForecast& At(Node n);
+    // Forgets the last look's cells; their nodes and strike lists wait for the next look's.
+    void ClearCells();
     // The animator's coming events within the horizon, in a buffer kept from look to look.
     const std::vector<Animator::UpcomingEvent>& Upcoming(const Animator* animator);
     bool Near(Node a, Node b) const;
 
-    std::map<std::pair<int, int>, CellForecast> cells_;
+    using Cells = std::map<std::pair<int, int>, CellForecast>;
+    Cells cells_;
+    // The spare nodes are this component's own: a copy starts without any.
+    struct SpareCells {
+        std::vector<Cells::node_type> nodes;
+        SpareCells() = default;
+        SpareCells(const SpareCells&) {}
+        SpareCells& operator=(const SpareCells&) { return *this; }
+    } spareCells_;
     PlaySceneState state_ = PlaySceneState::main;
     double stateSince_ = 0.0;
     bool counted_ = false;  // this game over is in the totals

@@ -85,9 +85,9 @@ std::string WalletText(int stored, int collected) {
 
 }  // namespace
 
-float ChampionComponent::championMoveDuration() const {
-    return 0.3f - 0.04f * static_cast<float>(championData.speed);
-}
+float ChampionComponent::championMoveDuration() const { return MoveDurationAt(championData.speed); }
+
+float ChampionComponent::MoveDurationAt(std::int32_t speed) { return 0.3f - 0.04f * static_cast<float>(speed); }
 
 // ---------------------------------------------------------------------------------------
 // Set-up

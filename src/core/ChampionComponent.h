@@ -66,6 +66,8 @@ public:
 
     // A walk or knock-back takes this long; a jump 1.5 times it, an ice slide 0.6666 times.
     float championMoveDuration() const;
+    // How long a walk takes at that speed (a ChampionSpeed value).
+    static float MoveDurationAt(std::int32_t speed);
 
     // --- movement operations ---
     void InitChampionComponent(Node node, Direction dir);

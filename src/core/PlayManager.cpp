@@ -445,6 +445,11 @@ void PlayManager::CreateStartupPools() {
     for (const auto& t : startupPoolTemplates)
         if (t) pools.push_back({t.Get(), startupPoolSize});
     Pool().CreateStartupPools(pools);
+    // The theme's blocks depend on the champion, so no scene list can name them.
+    const PrefabManager* prefabs = PrefabManager::Instance();
+    const RepositoryManager* repository = RepositoryManager::Instance();
+    const std::optional<ChampionModel> row = repository ? repository->GetChampionData(championId) : std::nullopt;
+    if (prefabs && row) NewPathManager::FillPathPools(*prefabs, ChampionComponent::MoveDurationAt(row->speed));
 }
 
 void PlayManager::RebuildStartupPools() {

@@ -20,6 +20,7 @@
 #include "path/TurnBlockComponent.h"
 #include "ui/MainPanel.h"
 #include "platform/animation/Animator.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "platform/app/App.h"
 #include "platform/log/DevLog.h"
 #include "platform/pool/ObjectPool.h"
@@ -145,6 +146,18 @@ T* SpawnPooled(const T* templ, GameObject* parent) {
     ObjectPool& pool = Pool();
     pool.EnsurePool(&templ->gameObject());
     return pool.Spawn(templ, parent, glm::vec3(0.0f), kIdentity);
+}
+
+// From a landing to the block's end: the longest wait before it falls (the wait shortens as
+// the run grows) and its fall clip.
+float FallSeconds(const BlockComponent& block) {
+    const CollapseTiming longest = CollapseTimingFor(0);
+    float seconds = longest.delay + longest.shiveringDuration;
+    const Animator* animator = block.animator.Get();
+    const AnimatorController* controller = animator ? animator->Controller() : nullptr;
+    const std::optional<std::size_t> state = controller ? controller->FindState("collapse") : std::nullopt;
+    if (const AnimationClip* clip = state ? controller->ClipOf(*state) : nullptr) seconds += clip->length;
+    return seconds;
 }
 
 // The side a turn from `from` to `to` goes to, seen from above.
@@ -417,6 +430,58 @@ void NewPathManager::StopCollapse() {
 
 BlockComponent* NewPathManager::lastBlock() const {
     return blockComponents.empty() ? nullptr : blockComponents.back().Get();
+}
+
+int NewPathManager::StandingBlocks(float stepSeconds, float fallSeconds) {
+    const int behind = stepSeconds > 0.0f ? static_cast<int>(std::ceil(fallSeconds / stepSeconds)) : 0;
+    return leadInBlocks + behind;
+}
+
+int NewPathManager::ShareOf(int standing, int percent) { return (standing * percent + 99) / 100; }
+
+namespace {
+
+// The share of the generator's draws that lay that terrain; dirt is the rest, and more.
+int TerrainPercent(TerrainGid terrain) {
+    switch (terrain) {
+        case TerrainGid::empty: return NewPathManager::emptyBlockRatio;
+        case TerrainGid::ice: return NewPathManager::iceBlockRatio;
+        case TerrainGid::water: return NewPathManager::waterBlockRatio;
+        case TerrainGid::magma: return NewPathManager::magmaBlockRatio;
+        case TerrainGid::dirt: return 100;
+        default: return 0;
+    }
+}
+
+// The effect of every landing lives its particles' lifetime.
+void FillStepEffectPool(const BlockComponent& block, float stepSeconds) {
+    const GameObject* effect = block.effect_step.Get();
+    if (!effect || !block.hasStepEffect || stepSeconds <= 0.0f) return;
+    const ParticleSystem* particles = effect->GetComponentInChildren<ParticleSystem>(true);
+    const float lifetime = particles ? particles->startLifetime : 1.0f;
+    Pool().CreatePool(effect, static_cast<int>(std::ceil(lifetime / stepSeconds)) + 1);
+}
+
+}  // namespace
+
+void NewPathManager::FillPathPools(const PrefabManager& prefabs, float stepSeconds) {
+    ObjectPool& pool = Pool();
+    int standing = 0;
+    for (const Ref<BlockComponent>& block : prefabs.blocks) {
+        if (!block) continue;
+        const int blocks = StandingBlocks(stepSeconds, FallSeconds(*block));
+        if (block->terrainGid == TerrainGid::dirt) standing = blocks;
+        const int size = ShareOf(blocks, TerrainPercent(block->terrainGid));
+        if (size <= 0) continue;
+        pool.CreatePool(&block->gameObject(), size);
+        FillStepEffectPool(*block, stepSeconds);
+    }
+    // Either kind may stand on every trap-carrying block.
+    for (const TrapGid kind : {TrapGid::thornfloor, TrapGid::jawmachine}) {
+        const auto it = prefabs.trapDictionary.find(kind);
+        if (it != prefabs.trapDictionary.end() && it->second)
+            pool.CreatePool(&it->second->gameObject(), ShareOf(standing, trapRatio));
+    }
 }
 
 // --- the registries ---------------------------------------------------------------------

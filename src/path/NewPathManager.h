@@ -35,6 +35,8 @@
 
 namespace tw {
 
+class PrefabManager;
+
 // Components by cell: a column per x, a cell per y. The nodes of emptied cells and columns
 // are kept for the next ones, so a path that moves on all run lays and clears its registries
 // without heap calls.
@@ -104,6 +106,20 @@ public:
     // goes back to the process-wide source.
     void UseOwnStream(std::uint64_t seed) { ownSeed_ = seed; }
     void UseSharedStream() { ownSeed_.reset(); }
+
+    // The most blocks a run keeps standing at once when the champion lands on a block every
+    // `stepSeconds`: the lead-in ahead of it and, behind it, those still waiting to fall or
+    // falling (`fallSeconds` from landing to gone).
+    static int StandingBlocks(float stepSeconds, float fallSeconds);
+    // How many of `standing` blocks may carry something the generator puts on `percent` of
+    // its draws (rounded up; a run of bad luck past it only grows the pool).
+    static int ShareOf(int standing, int percent);
+    // Fills the pools of the theme's block templates, their step effects and the random path's
+    // traps to what a run walked at `stepSeconds` a block keeps standing, so that laying the
+    // path spawns without instantiating. Dirt takes every standing block (the lead-in, turns
+    // and refused draws); other terrains their share; turn and finish blocks, laid by sections
+    // only, get pools when first spawned.
+    static void FillPathPools(const PrefabManager& prefabs, float stepSeconds);
 
     // The newest block, or null.
     BlockComponent* lastBlock() const;

@@ -213,7 +213,10 @@ Animator::Animator(const Animator& other)
       controller(other.controller),
       speed(other.speed),
       controller_(other.controller_),
-      loadedPath_(other.loadedPath_) {}
+      loadedPath_(other.loadedPath_) {
+    // Sized now, so that a pooled copy's first frame makes no heap call; bound on entering.
+    if (controller_) bindings_.resize(controller_->properties.size());
+}
 
 // --- controller ---------------------------------------------------------------------------
 
