@@ -101,6 +101,7 @@ for name in BM_GameFrame_Title BM_GameFrame_Run BM_GameFrame_LongRun BM_CollectA
 done
 logic_us=$(column_of BM_GameFrame_Run cpu_time)
 logic_heap=$(column_of BM_GameFrame_Run heap_per_frame)
+logic_heap_steady=$(column_of BM_GameFrame_Run steady_heap_per_frame)
 heap_free_title=$(column_of BM_GameFrame_Title heap_free_frames)
 heap_free_run=$(column_of BM_GameFrame_Run heap_free_frames)
 longrun_first=$(column_of BM_GameFrame_LongRun first_half_us)
@@ -118,6 +119,7 @@ longrun_second=$(column_of BM_GameFrame_LongRun second_half_us)
     printf 'heap_run_by_%s\t%s\t-\n' "$who" "$(get run_split "heap_by_$who")"
   done
   printf 'heap_logic_headless\t%s\t-\n' "$logic_heap"
+  printf 'heap_logic_headless_steady\t%s\t-\n' "$logic_heap_steady"
   printf 'heap_free_frames_title\t%s\t-\n' "$heap_free_title"
   printf 'heap_free_frames_run\t%s\t-\n' "$heap_free_run"
   printf 'peak_rss_mb_run\t%s\t%s\n' "$(get run peak_rss_mb)" "$(get empty peak_rss_mb)"
