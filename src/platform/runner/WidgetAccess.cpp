@@ -1,7 +1,6 @@
 #include "platform/runner/WidgetAccess.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "platform/app/App.h"
 #include "platform/runner/WidgetControls.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/WidgetFields.h"
 
 namespace tw {
 
@@ -26,68 +26,15 @@ namespace {
 
 using nlohmann::json;
 
-// A widget field of a component: its name as the runner writes it and the object it holds.
-struct WidgetField {
-    std::string name;  // "button_play", "button_choice[2]"
-    Object* target;
-};
+// The runner names widgets by their fields' kind prefixes, whatever they hold.
+constexpr WidgetRule kScriptNames = WidgetRule::named;
 
-// Widgets carry their kind as a prefix ("text_score"); private caches start with '_'.
-bool IsWidgetName(std::string_view name) {
-    const auto bar = name.find('_');
-    return bar != std::string_view::npos && bar > 0;
-}
-
-class WidgetFieldCollector final : public FieldVisitor {
-public:
-    std::vector<WidgetField> fields;
-
-    using FieldVisitor::Field;
-    void Field(std::string_view name, RefBase& ref) override {
-        if (IsWidgetName(name)) fields.push_back({std::string(name), ref.GetObject()});
-    }
-    void Field(std::string_view name, RefListBase& list) override {
-        if (!IsWidgetName(name)) return;
-        for (std::size_t i = 0; i < list.Size(); ++i)
-            fields.push_back({std::string(name) + "[" + std::to_string(i) + "]", list.At(i).GetObject()});
-    }
-};
-
-// The object held by one widget field, named as the collector above names it; it compares
-// names where they are, so finding a widget (every tap of a script) builds no strings.
-class WidgetFieldFinder final : public FieldVisitor {
-public:
-    explicit WidgetFieldFinder(std::string_view wanted) : wanted_(wanted) {}
-    Object* found = nullptr;
-
-    using FieldVisitor::Field;
-    void Field(std::string_view name, RefBase& ref) override {
-        if (!found && name == wanted_ && IsWidgetName(name)) found = ref.GetObject();
-    }
-    void Field(std::string_view name, RefListBase& list) override {
-        if (found || !IsWidgetName(name) || !wanted_.starts_with(name)) return;
-        if (const auto i = IndexAfter(name); i && *i < list.Size()) found = list.At(*i).GetObject();
-    }
-
-private:
-    // The index of "name[i]" as std::to_string writes it: no sign, no leading zeros.
-    std::optional<std::size_t> IndexAfter(std::string_view name) const {
-        const std::string_view rest = wanted_.substr(name.size());
-        if (rest.size() < 3 || rest.front() != '[' || rest.back() != ']') return std::nullopt;
-        const std::string_view digits = rest.substr(1, rest.size() - 2);
-        if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
-        std::size_t i = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-        return i;
-    }
-    std::string_view wanted_;
-};
-
-std::vector<WidgetField> WidgetFieldsOf(Component& c) {
-    WidgetFieldCollector collector;
-    c.VisitFields(collector);
-    return std::move(collector.fields);
+// "Class.field" or "Class.field[i]".
+std::string ScriptName(const Component& c, const WidgetSlot& slot) {
+    std::string name = c.TypeName();
+    name += '.';
+    slot.AppendName(name);
+    return name;
 }
 
 // Every live component of the running scenes, in scene order. The walks below only read,
@@ -119,13 +66,13 @@ Object* ResolveWidget(App& app, const std::string& name, std::string& problem) {
     bool foundActive = false;
     ForEachComponent(app, [&](Component& c) {
         if (foundActive || c.TypeName() != owner) return;
-        WidgetFieldFinder finder(field);
-        c.VisitFields(finder);
-        if (!finder.found) return;
+        const RefBase* ref = FindWidgetRef(c, field, kScriptNames);
+        Object* target = ref ? ref->GetObject() : nullptr;
+        if (!target) return;
         // Prefer the owner whose object is live and active when several exist.
         const bool active = c.gameObject().activeInHierarchy();
         if (!found || (active && !foundActive)) {
-            found = finder.found;
+            found = target;
             foundActive = active;
         }
     });
@@ -156,11 +103,12 @@ bool TypeIntoWidget(App& app, const std::string& name, const std::string& text, 
 std::string WidgetTextsJson(App& app) {
     json texts = json::object();
     ForEachComponent(app, [&](Component& c) {
-        for (const WidgetField& f : WidgetFieldsOf(c))
-            if (auto text = TextOf(f.target)) {
-                const std::string key = c.TypeName() + "." + f.name;
+        ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
+            if (auto text = TextOf(slot.ref.GetObject())) {
+                const std::string key = ScriptName(c, slot);
                 if (!texts.contains(key)) texts[key] = *text;
             }
+        });
     });
     return JsonText(texts);
 }
@@ -168,9 +116,10 @@ std::string WidgetTextsJson(App& app) {
 std::string ActiveWidgetsJson(App& app) {
     std::set<std::string> names;
     ForEachComponent(app, [&](Component& c) {
-        for (const WidgetField& f : WidgetFieldsOf(c))
-            if (GameObject* go = ObjectOf(f.target); go && go->activeInHierarchy())
-                names.insert(c.TypeName() + "." + f.name);
+        ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
+            if (GameObject* go = ObjectOf(slot.ref.GetObject()); go && go->activeInHierarchy())
+                names.insert(ScriptName(c, slot));
+        });
     });
     return JsonText(json(std::vector<std::string>(names.begin(), names.end())));
 }
@@ -178,14 +127,15 @@ std::string ActiveWidgetsJson(App& app) {
 std::string WidgetRectsJson(App& app) {
     json rects = json::object();
     ForEachComponent(app, [&](Component& c) {
-        for (const WidgetField& f : WidgetFieldsOf(c)) {
-            GameObject* go = ObjectOf(f.target);
-            if (!go || !go->activeInHierarchy()) continue;
-            const std::string key = c.TypeName() + "." + f.name;
-            if (rects.contains(key)) continue;
-            if (const auto r = ScreenRectOfWidget(f.target))
+        ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
+            Object* target = slot.ref.GetObject();
+            GameObject* go = ObjectOf(target);
+            if (!go || !go->activeInHierarchy()) return;
+            const std::string key = ScriptName(c, slot);
+            if (rects.contains(key)) return;
+            if (const auto r = ScreenRectOfWidget(target))
                 rects[key] = {std::lround(r->x), std::lround(r->y), std::lround(r->z), std::lround(r->w)};
-        }
+        });
     });
     return rects.dump();
 }
@@ -244,10 +194,10 @@ public:
 
     using FieldVisitor::Field;
     void Field(std::string_view name, RefBase& ref) override {
-        if (IsWidgetName(name)) Add(ref.GetObject(), name, -1);
+        if (IsWidgetFieldName(name)) Add(ref.GetObject(), name, -1);
     }
     void Field(std::string_view name, RefListBase& list) override {
-        if (!IsWidgetName(name)) return;
+        if (!IsWidgetFieldName(name)) return;
         for (std::size_t i = 0; i < list.Size(); ++i) Add(list.At(i).GetObject(), name, static_cast<int>(i));
     }
 
@@ -257,10 +207,6 @@ private:
         std::string name;  // "Class.field" or "Class.field[i]"
     };
 
-    static bool IsWidgetName(std::string_view name) {
-        const auto bar = name.find('_');
-        return bar != std::string_view::npos && bar > 0;
-    }
     void Read(Component& c) {
         if (!c.IsAlive() || byHolder_.contains(&c) || !CanHold(c)) return;
         visiting_ = &c;
@@ -318,9 +264,9 @@ private:
         bool canHold = false;
         using FieldVisitor::Field;
         void Field(std::string_view name, RefBase& ref) override {
-            canHold = canHold || (IsWidgetName(name) && ref.Accepts(&Probe()));
+            canHold = canHold || (IsWidgetFieldName(name) && ref.Accepts(&Probe()));
         }
-        void Field(std::string_view name, RefListBase&) override { canHold = canHold || IsWidgetName(name); }
+        void Field(std::string_view name, RefListBase&) override { canHold = canHold || IsWidgetFieldName(name); }
 
     private:
         static Animator& Probe() {
@@ -363,11 +309,11 @@ std::string FocusedWidgetJson(App& app) {
     std::string name;
     ForEachComponent(app, [&](Component& c) {
         if (!name.empty()) return;
-        for (const WidgetField& f : WidgetFieldsOf(c))
-            if (ObjectOf(f.target) == focused) {
-                name = c.TypeName() + "." + f.name;
-                return;
-            }
+        ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
+            if (ObjectOf(slot.ref.GetObject()) != focused) return true;
+            name = ScriptName(c, slot);
+            return false;
+        });
     });
     return JsonText(json(name.empty() ? focused->name : name));
 }

@@ -1,12 +1,17 @@
 #pragma once
 // The widget references of a component, by field name, so the scenario runner can resolve
 // "MainPanel.button_play" or "GiftPanel.button_choice[2]" and list texts and active widgets
-// from the components' own field tables (VisitFields).
+// from the components' own field tables (VisitFields). One walk serves every caller: it goes
+// over the reference fields (a list element by element) and, when asked for one name, compares
+// names where they stand, so finding a widget builds no strings.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -15,6 +20,84 @@ namespace tw {
 
 enum class WidgetKind { text, button, image, slider, inputField, animator, gameObject, canvasGroup, rectTransform };
 std::string_view WidgetKindName(WidgetKind kind);
+
+// Which reference fields count as widgets.
+enum class WidgetRule {
+    typed,  // it holds one of the widget kinds (by the type it stores, else by its target)
+    named,  // its name carries the widget's kind prefix ("text_score"); private caches start with '_'
+};
+
+// A name with a kind prefix: an underscore after at least one letter.
+bool IsWidgetFieldName(std::string_view name);
+
+// The kind of a reference: from the type it stores when that names exactly one kind, else
+// from what it points at; none for anything else (or an empty, loosely typed reference).
+std::optional<WidgetKind> WidgetKindOf(const RefBase& ref);
+
+// One widget field as the walk meets it: a reference field, or one element of a list field.
+struct WidgetSlot {
+    std::string_view field;              // the field's own name, "button_choice"
+    std::optional<std::size_t> index;    // the element's place in a list field
+    RefBase& ref;
+
+    // "button_choice[2]" for an element, the field's name otherwise.
+    std::string Name() const;
+    // Appends Name() to `out`, for callers that build longer names.
+    void AppendName(std::string& out) const;
+};
+
+namespace widget_fields {
+
+// The walk itself; ForEachWidgetField below is how callers use it.
+class Walk : public FieldVisitor {
+public:
+    // `only` empty: every widget field; else just the one of that name ("field" or "field[i]",
+    // the index written as a plain number).
+    Walk(WidgetRule rule, std::string_view only) : rule_(rule), only_(only) {}
+
+    using FieldVisitor::Field;
+    void Field(std::string_view name, RefBase& ref) final;
+    void Field(std::string_view name, RefListBase& list) final;
+
+protected:
+    // Returns false to end the walk.
+    virtual bool Visit(const WidgetSlot& slot) = 0;
+
+private:
+    bool Counts(std::string_view name, const RefBase& ref) const;
+    WidgetRule rule_;
+    std::string_view only_;
+    bool done_ = false;
+};
+
+}  // namespace widget_fields
+
+// Calls `visit(const WidgetSlot&)` for each widget field of the component under the rule, in
+// the component's field order; a visit returning false ends the walk. With `only` set, visits
+// just the field of that name, if it is one.
+template <class F>
+void ForEachWidgetField(Component& component, WidgetRule rule, F&& visit, std::string_view only = {}) {
+    class Caller final : public widget_fields::Walk {
+    public:
+        Caller(WidgetRule rule, std::string_view only, F& visit) : Walk(rule, only), visit_(visit) {}
+
+    private:
+        bool Visit(const WidgetSlot& slot) override {
+            if constexpr (std::is_same_v<std::invoke_result_t<F&, const WidgetSlot&>, bool>) {
+                return visit_(slot);
+            } else {
+                visit_(slot);
+                return true;
+            }
+        }
+        F& visit_;
+    };
+    Caller caller(rule, only, visit);
+    component.VisitFields(caller);
+}
+
+// The reference of the widget field of that name under the rule, or null.
+RefBase* FindWidgetRef(Component& component, std::string_view name, WidgetRule rule);
 
 struct WidgetField {
     std::string name;   // "button_play"; an element of a list as "button_choice[2]"

@@ -108,6 +108,118 @@ TEST(WidgetFieldsTest, EntriesLeadToTheTargetAndItsObject) {
     EXPECT_EQ(choice->target(), replacement);
 }
 
+// A panel whose names start alike, to catch a lookup that takes a prefix for the name.
+class ShelfPanel : public ComponentT<ShelfPanel> {
+public:
+    Ref<Button> button_buy;
+    Ref<Button> button_buy_all;
+    std::vector<Ref<Button>> button_row;
+    std::vector<Ref<Button>> button_rows;
+    Ref<Stranger> stranger_note;  // a kind prefix, but not a widget type
+    Ref<Button> _buttonCache;     // a private cache: no kind prefix
+    Ref<Component> animator;      // a widget type, but no kind prefix
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("button_buy", button_buy);
+        v.Field("button_buy_all", button_buy_all);
+        v.List("button_row", button_row);
+        v.List("button_rows", button_rows);
+        v.Field("stranger_note", stranger_note);
+        v.Field("_buttonCache", _buttonCache);
+        v.Field("animator", animator);
+    }
+};
+
+struct LookupCase {
+    const char* name;
+    const char* typed;  // the object the field holds under each rule; null: no such widget
+    const char* named;
+};
+
+TEST(WidgetFieldsTest, NamesFindExactlyTheirFieldUnderEitherRule) {
+    App app;
+    GameObject* root = app.CreateObject("ShelfPanel");
+    auto* shelf = root->AddComponent<ShelfPanel>();
+    auto button = [&](const char* name) { return app.CreateObject(name, root)->AddComponent<Button>(); };
+    shelf->button_buy = button("buy");
+    shelf->button_buy_all = button("buy all");
+    shelf->button_row = {Ref<Button>(button("row 0")), Ref<Button>(button("row 1"))};
+    shelf->button_rows = {Ref<Button>(button("rows 0"))};
+    shelf->stranger_note = app.CreateObject("note", root)->AddComponent<Stranger>();
+    shelf->_buttonCache = button("cache");
+    shelf->animator = app.CreateObject("anim", root)->AddComponent<Animator>();
+
+    const LookupCase cases[] = {
+        {"button_buy", "buy", "buy"},
+        {"button_buy_all", "buy all", "buy all"},
+        {"button_row[0]", "row 0", "row 0"},
+        {"button_row[1]", "row 1", "row 1"},
+        {"button_rows[0]", "rows 0", "rows 0"},
+        {"button_row[2]", nullptr, nullptr},      // past the end
+        {"button_rows[1]", nullptr, nullptr},
+        {"button_row", nullptr, nullptr},         // a list is reached by its elements
+        {"button_buy[0]", nullptr, nullptr},      // a single field has no elements
+        {"button_bu", nullptr, nullptr},          // the start of a name
+        {"button_buy_", nullptr, nullptr},
+        {"button_row[01]", nullptr, nullptr},     // the index as Name() writes it, nothing else
+        {"button_row[+1]", nullptr, nullptr},
+        {"button_row[-1]", nullptr, nullptr},
+        {"button_row[ 1]", nullptr, nullptr},
+        {"button_row[1", nullptr, nullptr},
+        {"button_row[1]]", nullptr, nullptr},
+        {"button_row[]", nullptr, nullptr},
+        {"button_row[99999999999999999999999]", nullptr, nullptr},
+        {"button_rows_[0]", nullptr, nullptr},
+        {"button_sell", nullptr, nullptr},        // unknown
+        {"", nullptr, nullptr},
+        {"stranger_note", nullptr, "note"},
+        {"_buttonCache", "cache", nullptr},
+        {"animator", "anim", nullptr},
+    };
+    for (const LookupCase& c : cases) {
+        for (const WidgetRule rule : {WidgetRule::typed, WidgetRule::named}) {
+            const char* expected = rule == WidgetRule::typed ? c.typed : c.named;
+            const RefBase* ref = FindWidgetRef(*shelf, c.name, rule);
+            const auto* object = [&]() -> const GameObject* {
+                if (!ref || !ref->GetObject()) return nullptr;
+                if (auto* o = dynamic_cast<const Component*>(ref->GetObject())) return &o->gameObject();
+                return nullptr;
+            }();
+            const std::string rule_name = rule == WidgetRule::typed ? "typed" : "named";
+            if (!expected) {
+                EXPECT_EQ(ref, nullptr) << c.name << " " << rule_name;
+            } else {
+                ASSERT_NE(object, nullptr) << c.name << " " << rule_name;
+                EXPECT_EQ(object->name, expected) << c.name << " " << rule_name;
+            }
+        }
+        // The listing's lookup agrees with the typed rule.
+        EXPECT_EQ(FindWidgetField(*shelf, c.name).has_value(), c.typed != nullptr) << c.name;
+    }
+}
+
+TEST(WidgetFieldsTest, AWalkNamesListElementsByIndexAndCanStopEarly) {
+    App app;
+    GameObject* root = app.CreateObject("ShelfPanel");
+    auto* shelf = root->AddComponent<ShelfPanel>();
+    shelf->button_row.resize(11);  // two-digit indices
+
+    std::vector<std::string> names;
+    ForEachWidgetField(*shelf, WidgetRule::named, [&](const WidgetSlot& slot) { names.push_back(slot.Name()); });
+    ASSERT_EQ(names.size(), 14u);
+    EXPECT_EQ(names[0], "button_buy");
+    EXPECT_EQ(names[2], "button_row[0]");
+    EXPECT_EQ(names[12], "button_row[10]");
+    EXPECT_EQ(names[13], "stranger_note") << "an empty list gives nothing";
+    for (const std::string& name : names) EXPECT_NE(FindWidgetRef(*shelf, name, WidgetRule::named), nullptr) << name;
+
+    int visited = 0;
+    ForEachWidgetField(*shelf, WidgetRule::named, [&](const WidgetSlot& slot) {
+        ++visited;
+        return slot.field != "button_row";
+    });
+    EXPECT_EQ(visited, 3) << "a visit returning false ends the walk, inside a list too";
+}
+
 class Dial : public ComponentT<Dial> {};
 class DialPanel : public ComponentT<DialPanel> {
 public:
