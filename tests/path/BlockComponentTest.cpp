@@ -303,6 +303,51 @@ TEST_F(BlockTest, StepEffectAppearsAtItsPointAndGoesAfterItsLifetime) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(watch->transform.position(), Node(4, 3).WorldCenter(), 1e-5f)));
 }
 
+// Where the sparks of an effect stand, seen from the effect's own place.
+std::vector<glm::vec3> SparksAround(const GameObject& effect) {
+    std::vector<glm::vec3> out;
+    for (const Particle& p : effect.GetComponent<ParticleSystem>()->particles())
+        out.push_back(p.position - effect.transform.position());
+    return out;
+}
+
+TEST_F(BlockTest, AReusedStepEffectLivesItsWholeLifeAndThrowsNewSparks) {
+    GameObject* effect = app.CreateTemplate("effect_step");
+    auto* particles = effect->AddComponent<ParticleSystem>();
+    particles->startLifetime = 0.5f;
+    particles->burstCount = 6;
+    particles->emitterSize = glm::vec3(0.5f);  // born at random points of a box
+    particles->worldSpace = true;
+    BlockComponent* first = Spawn(At({2, 3}));
+    first->effect_step = effect;
+    first->MakeStepEffect();
+    ASSERT_EQ(Pool().GetSpawned(effect).size(), 1u);
+    const Ref<GameObject> made(Pool().GetSpawned(effect).front());
+    StepFrames(app, 1);
+    const std::vector<glm::vec3> firstSparks = SparksAround(*made);
+    ASSERT_EQ(firstSparks.size(), 6u);
+
+    // Taken back early (a path made anew takes back all it spawned), then the next step reuses it.
+    StepSeconds(app, 0.1);
+    Pool().RecycleAll(effect);
+    BlockComponent* next = Spawn(At({4, 3}));
+    next->effect_step = effect;
+    next->MakeStepEffect();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->activeInHierarchy()) << "the same object again";
+    StepFrames(app, 1);
+    EXPECT_NE(SparksAround(*made), firstSparks) << "a reused effect must not repeat its sparks";
+
+    // The first life's end must not cut the second short.
+    StepSeconds(app, 0.4);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->activeInHierarchy()) << "recycled by its first life's timer";
+    StepSeconds(app, 0.2);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->activeInHierarchy());
+    EXPECT_EQ(Pool().CountPooled(effect), 1u);
+}
+
 TEST_F(BlockTest, StepEffectIsSkippedWithEffectsOff) {
     GameManager::SetEffectActive(false);
     GameObject* effect = app.CreateTemplate("effect_step");

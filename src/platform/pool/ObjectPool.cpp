@@ -51,7 +51,7 @@ ObjectPool::PoolList& ObjectPool::ListFor(const GameObject& templ) {
     return list;
 }
 
-const ObjectPool::SpawnedEntry* ObjectPool::FindSpawned(const GameObject* instance) {
+ObjectPool::SpawnedEntry* ObjectPool::FindSpawned(const GameObject* instance) {
     const auto it = spawned_.find(instance);
     if (it == spawned_.end()) return nullptr;
     if (it->second.instance.Get() != instance) {  // a destroyed instance whose address came back
@@ -198,7 +198,19 @@ void ObjectPool::Recycle(GameObject* instance, float delay) {
         Recycle(instance);
         return;
     }
-    App::Current().Later(instance, delay, [](GameObject& due) { Pool().Recycle(&due); });
+    if (!instance || !instance->IsAlive()) return;
+    App& app = App::Current();
+    if (SpawnedEntry* entry = FindSpawned(instance))
+        entry->recycleAt = std::min(entry->recycleAt, app.clock().time + static_cast<double>(delay));
+    app.Later(instance, delay, [](GameObject& due) { Pool().RecycleWhenDue(due); });
+}
+
+void ObjectPool::RecycleWhenDue(GameObject& instance) {
+    Refresh();
+    // The app's own test of a due wait, so the two agree on the frame.
+    if (const SpawnedEntry* entry = FindSpawned(&instance); entry && entry->recycleAt > App::Current().clock().time + 1e-6)
+        return;  // a wait of an earlier use: this one was spawned again since
+    Recycle(&instance);
 }
 
 void ObjectPool::RecycleAll(const GameObject* templ) {

@@ -26,6 +26,7 @@
 // - Once the pools and the tables of spawned instances have grown to what a run needs,
 //   spawning and recycling make no heap calls (no per-frame allocations in a steady run).
 #include <cstddef>
+#include <limits>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <unordered_map>
@@ -75,6 +76,8 @@ public:
     // spawn or whose template has no pool. Null, destroyed and already idle instances are ignored.
     void Recycle(GameObject* instance);
     // Recycles it `delay` seconds on (at once when not above 0), unless it has gone by then.
+    // The wait belongs to this use of the instance: recycled sooner and spawned again, it
+    // lives its new use out.
     void Recycle(GameObject* instance, float delay);
     template <class T>
     void Recycle(T* componentOfInstance) {
@@ -147,6 +150,7 @@ private:
     struct SpawnedEntry {
         Ref<GameObject> instance;
         std::size_t list = 0;  // index into lists_
+        double recycleAt = std::numeric_limits<double>::infinity();  // scaled time of a delayed Recycle
     };
 
     static Component* MatchingComponent(const GameObject& source, const Component& sourceComponent,
@@ -156,7 +160,9 @@ private:
     GameObject& Root();
     PoolList* FindList(const GameObject* templ);
     PoolList& ListFor(const GameObject& templ);
-    const SpawnedEntry* FindSpawned(const GameObject* instance);
+    SpawnedEntry* FindSpawned(const GameObject* instance);
+    // The end of a delayed Recycle: only when the wait is this use's own.
+    void RecycleWhenDue(GameObject& instance);
     GameObject* NewIdleInstance(const GameObject& templ);
     GameObject* TakeIdle(PoolList& list);
     void Place(GameObject& instance, GameObject* parent, const glm::vec3& position, const glm::quat& rotation);
