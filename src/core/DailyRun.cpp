@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/ChampionComponent.h"
@@ -36,6 +38,8 @@ Direction HeadingOf(Node from, Node to) {
 }
 
 constexpr float kSinkSpeed = 3.0f;  // how fast an ended ghost sinks, units per second squared
+constexpr float kSideStep = 0.4f;   // how far the ghost stands aside of a player on its spot
+constexpr float kNear = 0.8f;       // from this close on, it starts to step aside
 
 }  // namespace
 
@@ -65,6 +69,14 @@ GhostPose GhostPoseAt(const std::vector<GhostMove>& moves, float clock) {
         if (const Direction h = HeadingOf(from, to); h != Direction::none && m.kind != "knockback") pose.heading = h;
     }
     return pose;
+}
+
+glm::vec3 GhostBeside(const glm::vec3& ghost, Direction heading, const glm::vec3& player) {
+    const float apart = glm::length(glm::vec2(ghost.x - player.x, ghost.z - player.z));
+    const float aside = kSideStep * std::clamp(1.0f - apart / kNear, 0.0f, 1.0f);
+    const Node ahead = DirectionOffset(heading == Direction::none ? Direction::right : heading);
+    // A quarter turn from the heading, on the ground.
+    return ghost + aside * glm::vec3(static_cast<float>(-ahead.y), 0.0f, static_cast<float>(ahead.x));
 }
 
 // --- the run ------------------------------------------------------------------------------
@@ -223,6 +235,8 @@ void DailyRun::PlaceGhost(const GhostPose& pose) {
     ghostPresence_ = std::clamp(ghostPresence_ + (GhostOverPath(pose) ? fade : -fade), 0.0f, 1.0f);
     float alpha = ghostAlpha * ghostPresence_;
     glm::vec3 position = pose.position;
+    if (const PlayManager* controller = Controller(); controller && controller->champion)
+        position = GhostBeside(position, pose.heading, controller->champion->transform().position());
     if (pose.ended) {
         const float s = pose.endedFor;
         position.y -= 0.5f * kSinkSpeed * s * s;

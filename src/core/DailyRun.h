@@ -38,6 +38,9 @@ struct GhostPose {
 };
 // Before the run has started (clock below 0) it stands at the start.
 GhostPose GhostPoseAt(const std::vector<GhostMove>& moves, float clock);
+// Where the ghost is drawn: at its pose, stepped aside of its heading as the player comes
+// near, so the two never stand in one spot (at the start both stand on the first cell).
+glm::vec3 GhostBeside(const glm::vec3& ghost, Direction heading, const glm::vec3& player);
 
 class DailyRun final : public ComponentT<DailyRun> {
 public:
