@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <type_traits>
 
 #include "path/PathTypes.h"
 #include "path/TiledMap.h"
@@ -32,36 +33,6 @@ namespace {
 constexpr int kMapHeightPixels = MapContent::kRows * MapManager::kTileSize;
 // Far wider than any section; keeps a corrupt width from sizing the grid.
 constexpr std::int64_t kMaxColumns = 3000;
-
-// The lists of files, as maps/maps.json gives them (paths under maps/).
-struct MapList {
-    std::vector<std::string> campaign;
-    std::string finish;
-    std::vector<std::string> unit_2;
-    std::vector<std::string> unit_3;
-    std::vector<std::string> unit_4;
-    std::vector<std::string> unit_5;
-    std::vector<std::string> tilesets;
-    std::string verticalCorner;
-    std::string horizontalCorner;
-    std::string decreaseCorner;
-    std::string increaseCorner;
-
-    template <class V>
-    void Fields(V& v) {
-        v("campaign", campaign);
-        v("finish", finish);
-        v("unit_2", unit_2);
-        v("unit_3", unit_3);
-        v("unit_4", unit_4);
-        v("unit_5", unit_5);
-        v("tilesets", tilesets);
-        v("verticalCorner", verticalCorner);
-        v("horizontalCorner", horizontalCorner);
-        v("decreaseCorner", decreaseCorner);
-        v("increaseCorner", increaseCorner);
-    }
-};
 
 bool Fail(std::string* problem, std::string message) {
     if (problem) *problem = std::move(message);
@@ -141,38 +112,32 @@ bool FillObjects(const Layer& layer, std::int64_t columns, std::map<Node, TiledO
 void MapManager::OnSingletonAwake() { Init(); }
 
 void MapManager::ReadManifest() {
-    const bool sceneSetNone = campaign.empty() && finish.empty() && unit_2.empty() && unit_3.empty() &&
-                              unit_4.empty() && unit_5.empty() && tilesets.empty() && verticalCorner.empty() &&
-                              horizontalCorner.empty() && decreaseCorner.empty() && increaseCorner.empty();
+    bool sceneSetNone = true;
+    auto none = [&sceneSetNone](std::string_view, const auto& files) { sceneSetNone = sceneSetNone && files.empty(); };
+    Fields(none);
     if (!sceneSetNone || manifest.empty()) return;
     const std::optional<std::string> text = ReadAssetText(manifest);
     if (!text) return;
-    MapList list;
+    MapFiles listed;
     std::string problem;
-    if (!ReadJson(*text, list, &problem)) {
+    if (!ReadJson(*text, listed, &problem)) {
         Log(manifest + ": " + problem);
         return;
     }
-    const std::string folder = std::filesystem::path(manifest).parent_path().string();
-    auto under = [&folder](const std::string& file) {
-        return file.empty() ? file : (std::filesystem::path(folder) / file).string();
+    // The list names its files from its own folder.
+    const std::filesystem::path folder = std::filesystem::path(manifest).parent_path();
+    auto under = [&folder](std::string& file) {
+        if (!file.empty()) file = (folder / file).string();
     };
-    auto allUnder = [&under](const std::vector<std::string>& files) {
-        std::vector<std::string> out;
-        for (const std::string& f : files) out.push_back(under(f));
-        return out;
+    auto rebase = [&under](std::string_view, auto& files) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(files)>, std::string>) {
+            under(files);
+        } else {
+            for (std::string& f : files) under(f);
+        }
     };
-    campaign = allUnder(list.campaign);
-    finish = under(list.finish);
-    unit_2 = allUnder(list.unit_2);
-    unit_3 = allUnder(list.unit_3);
-    unit_4 = allUnder(list.unit_4);
-    unit_5 = allUnder(list.unit_5);
-    tilesets = allUnder(list.tilesets);
-    verticalCorner = under(list.verticalCorner);
-    horizontalCorner = under(list.horizontalCorner);
-    decreaseCorner = under(list.decreaseCorner);
-    increaseCorner = under(list.increaseCorner);
+    listed.Fields(rebase);
+    static_cast<MapFiles&>(*this) = std::move(listed);
 }
 
 void MapManager::Init() {

@@ -25,19 +25,11 @@
 
 namespace tw {
 
-class MapManager final : public Singleton<MapManager> {
-public:
-    static constexpr int kTileSize = 24;
-    static constexpr int kMinUnitLength = 2;
-    static constexpr int kMaxUnitLength = 5;
-
-    // Text assets are paths under the asset folder ("maps/campaign/01_dirt.json"); a
-    // section's file name is the asset's name without folder and extension.
+// The files the sections and tile sets come from: text assets, paths under the asset folder
+// ("maps/campaign/01_dirt.json"); maps/maps.json lists them the same way, under maps/.
+struct MapFiles {
     std::vector<std::string> campaign;
-    std::vector<MapContent> campaignMapContent;
-    std::map<std::string, MapContent> mapContentDictionary;
     std::string finish;
-    std::optional<MapContent> finishMapContent;
     std::vector<std::string> unit_2;
     std::vector<std::string> unit_3;
     std::vector<std::string> unit_4;
@@ -47,6 +39,33 @@ public:
     std::string horizontalCorner;
     std::string decreaseCorner;
     std::string increaseCorner;
+
+    template <class V>
+    void Fields(V& v) {
+        v("campaign", campaign);
+        v("finish", finish);
+        v("unit_2", unit_2);
+        v("unit_3", unit_3);
+        v("unit_4", unit_4);
+        v("unit_5", unit_5);
+        v("tilesets", tilesets);
+        v("verticalCorner", verticalCorner);
+        v("horizontalCorner", horizontalCorner);
+        v("decreaseCorner", decreaseCorner);
+        v("increaseCorner", increaseCorner);
+    }
+};
+
+// A section's file name is its asset's name without folder and extension.
+class MapManager final : public Singleton<MapManager>, public MapFiles {
+public:
+    static constexpr int kTileSize = 24;
+    static constexpr int kMinUnitLength = 2;
+    static constexpr int kMaxUnitLength = 5;
+
+    std::vector<MapContent> campaignMapContent;
+    std::map<std::string, MapContent> mapContentDictionary;
+    std::optional<MapContent> finishMapContent;
     std::vector<Tileset> tilesetList;
     std::map<std::int32_t, Tileset> tilesetDictionary;
     std::map<std::int32_t, TileProperty> tileObjectDictionary;
