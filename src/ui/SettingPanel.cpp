@@ -57,9 +57,26 @@ void SetScreenReferenceResolution(glm::vec2 resolution) {
 
 const char* OnOff(bool on) { return on ? "On" : "Off"; }
 
+// The single references a scene left empty, in field order ("a, b, c").
+class Unwired final : public FieldVisitor {
+public:
+    std::string names;
+    using FieldVisitor::Field;
+    void Field(std::string_view name, RefBase& ref) override {
+        if (ref.GetObject()) return;
+        if (!names.empty()) names += ", ";
+        names += name;
+    }
+};
+
 }  // namespace
 
 void SettingPanel::Awake() {
+    // The sizes and the padding reach into the other screens; what the scene left empty
+    // keeps its own layout, and says so.
+    Unwired unwired;
+    VisitFields(unwired);
+    if (!unwired.names.empty()) Log("SettingPanel: nothing wires " + unwired.names);
     SetText(text_version, "Version " + App::version());
     uiSizeType = GameManager::GetUISizeType();
     SetUISize(uiSizeType);

@@ -175,6 +175,16 @@ TEST(SettingPanel, ACouponCodeIsOnlyWrittenToTheLog) {
     EXPECT_EQ(d[1]["state"], "setting");
 }
 
+// The sizes and the padding reach into the other screens' regions; those the play scene
+// leaves empty are named once, as the scene loads, rather than quietly skipped.
+TEST(SettingPanel, TheRegionsTheSceneLeavesEmptyAreNamedAtLoad) {
+    const auto d = DumpsOf(Play("ready\ndump\n"), 1);
+    EXPECT_TRUE(Contains(d[0]["log"],
+                         "SettingPanel: nothing wires champion_preview, camera_champion, gameover_container, "
+                         "gameover_continue, gameover_menu, container_champion, container_gotcha"))
+        << d[0]["log"].dump();
+}
+
 struct BackCase {
     const char* name;
     const char* back;     // the back button or the back key
