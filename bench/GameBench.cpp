@@ -21,6 +21,7 @@
 #include "platform/app/App.h"
 #include "platform/render/HeadlessPictureHost.h"
 #include "platform/runner/ScenarioRunner.h"
+#include "platform/runner/WidgetAccess.h"
 
 namespace {
 std::atomic<long long> g_heapCalls{0};
@@ -191,5 +192,31 @@ void BM_GameFrame_LongRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrame_LongRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The runner's widget lookups over the title's scene: finding a widget by name, as every
+// click and tap does ("heap_per_frame" here is per lookup), and listing the widgets' texts
+// and active names, as every dump does (per listing).
+void BM_WidgetLookup(benchmark::State& state) {
+    Game game;
+    std::string problem;
+    const std::string names[] = {"MainPanel.button_play", "GiftPanel.button_choice[2]", "SettingPanel.text_version",
+                                 "MainPanel.button_nothing"};
+    std::size_t i = 0;
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) benchmark::DoNotOptimize(tw::ResolveWidget(game.app, names[i++ % 4], problem));
+    twbench::ReportHeapPerFrame(state, before);
+}
+BENCHMARK(BM_WidgetLookup)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+void BM_WidgetListing(benchmark::State& state) {
+    Game game;
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tw::WidgetTextsJson(game.app));
+        benchmark::DoNotOptimize(tw::ActiveWidgetsJson(game.app));
+    }
+    twbench::ReportHeapPerFrame(state, before);
+}
+BENCHMARK(BM_WidgetListing)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
