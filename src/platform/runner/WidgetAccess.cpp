@@ -46,12 +46,6 @@ void ForEachComponent(App& app, F&& f) {
             if (c->IsAlive()) f(*c);
 }
 
-GameObject* ObjectOf(Object* target) {
-    if (auto* go = dynamic_cast<GameObject*>(target)) return go;
-    if (auto* c = dynamic_cast<Component*>(target)) return c->HasOwner() ? &c->gameObject() : nullptr;
-    return nullptr;
-}
-
 }  // namespace
 
 Object* ResolveWidget(App& app, const std::string& name, std::string& problem) {
@@ -117,7 +111,7 @@ std::string ActiveWidgetsJson(App& app) {
     std::set<std::string> names;
     ForEachComponent(app, [&](Component& c) {
         ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
-            if (GameObject* go = ObjectOf(slot.ref.GetObject()); go && go->activeInHierarchy())
+            if (GameObject* go = slot.object(); go && go->activeInHierarchy())
                 names.insert(ScriptName(c, slot));
         });
     });
@@ -128,12 +122,11 @@ std::string WidgetRectsJson(App& app) {
     json rects = json::object();
     ForEachComponent(app, [&](Component& c) {
         ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
-            Object* target = slot.ref.GetObject();
-            GameObject* go = ObjectOf(target);
+            GameObject* go = slot.object();
             if (!go || !go->activeInHierarchy()) return;
             const std::string key = ScriptName(c, slot);
             if (rects.contains(key)) return;
-            if (const auto r = ScreenRectOfWidget(target))
+            if (const auto r = ScreenRectOfWidget(slot.ref.GetObject()))
                 rects[key] = {std::lround(r->x), std::lround(r->y), std::lround(r->z), std::lround(r->w)};
         });
     });
@@ -310,7 +303,7 @@ std::string FocusedWidgetJson(App& app) {
     ForEachComponent(app, [&](Component& c) {
         if (!name.empty()) return;
         ForEachWidgetField(c, kScriptNames, [&](const WidgetSlot& slot) {
-            if (ObjectOf(slot.ref.GetObject()) != focused) return true;
+            if (slot.object() != focused) return true;
             name = ScriptName(c, slot);
             return false;
         });

@@ -147,10 +147,9 @@ void Walk::Field(std::string_view name, RefListBase& list) {
 
 }  // namespace widget_fields
 
-GameObject* WidgetField::object() const {
-    Object* t = target();
-    if (auto* o = dynamic_cast<GameObject*>(t)) return o;
-    if (auto* c = dynamic_cast<Component*>(t); c && c->HasOwner()) return &c->gameObject();
+GameObject* WidgetObject(Object* target) {
+    if (auto* o = dynamic_cast<GameObject*>(target)) return o;
+    if (auto* c = dynamic_cast<Component*>(target); c && c->HasOwner()) return &c->gameObject();
     return nullptr;
 }
 

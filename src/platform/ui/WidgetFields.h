@@ -34,12 +34,18 @@ bool IsWidgetFieldName(std::string_view name);
 // from what it points at; none for anything else (or an empty, loosely typed reference).
 std::optional<WidgetKind> WidgetKindOf(const RefBase& ref);
 
+// The scene object a widget target is on: the target itself when it is one, else its owner.
+GameObject* WidgetObject(Object* target);
+
 // One widget field as the walk meets it: a reference field, or one element of a list field.
 struct WidgetSlot {
     std::string_view field;              // the field's own name, "button_choice"
     std::optional<std::size_t> index;    // the element's place in a list field
     RefBase& ref;
 
+    // The scene object the widget is on (the target itself for object references); null
+    // when the reference is empty.
+    GameObject* object() const { return WidgetObject(ref.GetObject()); }
     // "button_choice[2]" for an element, the field's name otherwise.
     std::string Name() const;
     // Appends Name() to `out`, for callers that build longer names.
@@ -105,9 +111,7 @@ struct WidgetField {
     RefBase* ref;       // valid while the component lives and its lists keep their size
 
     Object* target() const { return ref ? ref->GetObject() : nullptr; }
-    // The scene object the widget is on (the target itself for object references); null
-    // when the reference is empty.
-    GameObject* object() const;
+    GameObject* object() const { return WidgetObject(target()); }  // as WidgetSlot::object
 };
 
 // Every reference field of the component whose type is one of the widget kinds, in the
