@@ -324,6 +324,15 @@ void UIManager::MakeCanvasMessageHud(glm::vec3 position, const std::string& mess
     hud->StandClearOf(liveHuds_);
 }
 
+void UIManager::CreateHudPool(float stepSeconds) {
+    const GameObject* prefab = canvasHudPrefab.Get();
+    const CanvasHud* hud = prefab ? prefab->GetComponent<CanvasHud>() : nullptr;
+    if (!hud || stepSeconds <= 0.0f) return;
+    // A landing shows a label for its pickup and one for a hit; each lives its lifeTime.
+    const int landings = static_cast<int>(std::ceil(hud->lifeTime / stepSeconds)) + 1;
+    Pool().CreatePool(prefab, 2 * landings);
+}
+
 void UIManager::UpdateTimer(float time) { SetText(text_time, FormatRunTime(time)); }
 
 void UIManager::VisitFields(FieldVisitor& v) {
