@@ -114,6 +114,12 @@ public:
     // program; a program that runs several apps one after another restarts the order per app.
     static void RestartSeedOrder();
 
+    // A copy (an instance of a template, a pool's spare) has room for the particles its
+    // bursts and rate keep alive at once, so its first play in a run makes no heap call.
+    std::unique_ptr<Component> Clone() const override;
+    // How many particles the effect's bursts and rate keep alive at once, at most maxParticles.
+    int MostAlive() const;
+
 private:
     void EmitOne();
     void SeedGenerator();
