@@ -7,6 +7,7 @@
 #include "data/DataTestSupport.h"
 #include "platform/app/App.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/time/Time.h"
 #include "support/Frames.h"
 

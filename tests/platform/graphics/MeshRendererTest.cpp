@@ -77,7 +77,9 @@ TEST_F(MeshRendererCopyTest, ACopySetInCodeChangesItsSlotAloneAndKeepsItThroughA
         const MaterialPtr ground = Named("ground");
         AddMaterial(ground);
         EXPECT_EQ(copy->GetSharedMaterial(c.slot), glow);
-        if (c.slot > 0) EXPECT_EQ(copy->GetSharedMaterial(0), ground);
+        if (c.slot > 0) {
+            EXPECT_EQ(copy->GetSharedMaterial(0), ground);
+        }
         ClearMaterials();
     }
 }

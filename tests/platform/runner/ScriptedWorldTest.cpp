@@ -103,7 +103,9 @@ TEST(SinceList, SoundsOfManyNamesAreDumpedAsHeard) {
     App app;
     NoWindow host;
     std::ostringstream out;
-    ScenarioRunner runner(app, host, out, ScriptWords{});
+    ScriptWords words;
+    words.dumpFields = {"sounds"};
+    ScenarioRunner runner(app, host, out, words);
     std::vector<std::string> heard;
     for (int i = 0; i < 800; ++i) {
         // Names long enough to fill several blocks, some heard again at once, some much later.
