@@ -61,6 +61,8 @@ void ParticleSystem::OnAnimate() { Simulate(Time::deltaTime()); }
 void ParticleSystem::Play() {
     if (playing_) return;
     if (!seeded_) SeedGenerator();
+    // An effect of the scene starts as it loads: room made now is made at set-up.
+    particles_.reserve(static_cast<std::size_t>(MostAlive()));
     playing_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;

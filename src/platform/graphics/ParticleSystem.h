@@ -80,7 +80,7 @@ public:
     int seed = 0;            // 0: seeded from the app's seed and the effect's order of birth
 
     // --- control ---
-    void Play();             // starts a new cycle (nothing when already playing)
+    void Play();             // starts a new cycle (nothing when already playing), with room for MostAlive()
     void Stop();             // stops emitting; living particles finish their lives
     void Clear();            // removes every particle
     void Emit(int count);    // this many at once, whether playing or not
