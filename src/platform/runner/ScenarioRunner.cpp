@@ -427,7 +427,8 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "sounds") {
             json list = json::array();
             for (const Sound& s : record_->sounds)
-                list.push_back(json{{"name", std::string(s.name)}, {"volume", s.volume}, {"pitch", s.pitch}, {"played", s.played}});
+                list.push_back(
+                    json{{"name", std::string(s.name)}, {"volume", s.volume}, {"pitch", s.pitch}, {"played", s.played}});
             record_->sounds.clear();  // keeps its room for the sounds to come
             value = list.dump();
         } else if (auto provided = app_.DumpField(name)) {

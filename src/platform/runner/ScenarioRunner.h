@@ -74,7 +74,7 @@ private:
     std::vector<std::function<void()>> releasing_;  // the ones being released now
     // What the dump's "since" lists will show. Triggers and sounds come every frame, so they
     // are kept as interned names in lists of kept capacity and written out only by a dump:
-    // a run that never dumps makes no heap call for them once each name was seen.
+    // a run that never dumps makes no heap call for them.
     struct Sound {
         std::string_view name;  // interned
         float volume;
