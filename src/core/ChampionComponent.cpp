@@ -1,7 +1,9 @@
 #include "core/ChampionComponent.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/ChampionLinks.h"
@@ -76,10 +78,12 @@ void SpawnEffect(const Ref<GameObject>& effectTemplate, const glm::vec3& champio
     DestroyWhenSpent(*instance);
 }
 
-// "<size=50>+N</size>" after the stored count while the run has collected any.
-std::string WalletText(int stored, int collected) {
-    std::string text = std::to_string(stored);
-    if (collected >= 1) text += "<size=50>+" + std::to_string(collected) + "</size>";
+// "<size=50>+N</size>" after the stored count while the run has collected any, written over
+// a kept text: a pickup's wallet line makes no heap call.
+const std::string& WalletText(std::string& text, int stored, int collected) {
+    text.clear();
+    fmt::format_to(std::back_inserter(text), "{}", stored);
+    if (collected >= 1) fmt::format_to(std::back_inserter(text), "<size=50>+{}</size>", collected);
     return text;
 }
 
@@ -93,6 +97,7 @@ float ChampionComponent::MoveDurationAt(std::int32_t speed) { return 0.3f - 0.04
 // Set-up
 
 void ChampionComponent::InitChampionComponent(Node node, Direction dir) {
+    walletText_.reserve(kWalletTextRoom);
     isMoving = false;
     isInvincible = false;
     isRotating = false;
@@ -304,7 +309,7 @@ void ChampionComponent::PickUpItem(PlayManager& pm, NewPathManager& path, BlockC
         case ItemType::coin: {
             pm.addCoin += v;
             const PlayerManager* player = PlayerManager::Instance();
-            champion_links::UpdateCoin(pm, WalletText(player ? player->coin : 0, pm.addCoin), true);
+            champion_links::UpdateCoin(pm, WalletText(walletText_, player ? player->coin : 0, pm.addCoin), true);
             champion_links::MessageAtTarget(pm, gameObject(), label, canvasHudOffset, kCoinText, Color::Black());
             break;
         }
@@ -322,7 +327,7 @@ void ChampionComponent::PickUpItem(PlayManager& pm, NewPathManager& path, BlockC
         case ItemType::gem: {
             pm.addGem += v;
             const PlayerManager* player = PlayerManager::Instance();
-            champion_links::UpdateGem(pm, WalletText(player ? player->gem : 0, pm.addGem), true);
+            champion_links::UpdateGem(pm, WalletText(walletText_, player ? player->gem : 0, pm.addGem), true);
             champion_links::MessageAtTarget(pm, gameObject(), label, canvasHudOffset, champion_links::GemColor(pm),
                                             Color::White());
             break;

@@ -120,6 +120,9 @@ private:
     };
     OwnHandle moveSequence_;
     OwnHandle rotateSequence_;
+    // The wallet line of the last pickup, kept so that the next one is written in place.
+    static constexpr std::size_t kWalletTextRoom = 48;
+    std::string walletText_;
 };
 
 // The "champion" part of the scenario runner's dump: the scene's champion, or null.

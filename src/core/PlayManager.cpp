@@ -449,7 +449,10 @@ void PlayManager::CreateStartupPools() {
     const PrefabManager* prefabs = PrefabManager::Instance();
     const RepositoryManager* repository = RepositoryManager::Instance();
     const std::optional<ChampionModel> row = repository ? repository->GetChampionData(championId) : std::nullopt;
-    if (prefabs && row) NewPathManager::FillPathPools(*prefabs, ChampionComponent::MoveDurationAt(row->speed));
+    if (!row) return;
+    const float stepSeconds = ChampionComponent::MoveDurationAt(row->speed);
+    if (prefabs) NewPathManager::FillPathPools(*prefabs, stepSeconds);
+    if (uiManager) uiManager->CreateHudPool(stepSeconds);
 }
 
 void PlayManager::RebuildStartupPools() {

@@ -437,7 +437,16 @@ int NewPathManager::StandingBlocks(float stepSeconds, float fallSeconds) {
     return leadInBlocks + behind;
 }
 
-int NewPathManager::ShareOf(int standing, int percent) { return (standing * percent + 99) / 100; }
+int NewPathManager::ShareOf(int standing, int percent) {
+    if (standing <= 0 || percent <= 0) return 0;
+    if (percent >= 100) return standing;
+    // The count among `standing` draws is binomial: over thousands of blocks its peak lies
+    // some deviations above the mean.
+    const double p = static_cast<double>(percent) / 100.0;
+    const double mean = static_cast<double>(standing) * p;
+    const double deviation = std::sqrt(mean * (1.0 - p));
+    return std::min(standing, static_cast<int>(std::ceil(mean + 4.0 * deviation)));
+}
 
 namespace {
 

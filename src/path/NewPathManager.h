@@ -112,7 +112,8 @@ public:
     // falling (`fallSeconds` from landing to gone).
     static int StandingBlocks(float stepSeconds, float fallSeconds);
     // How many of `standing` blocks may carry something the generator puts on `percent` of
-    // its draws (rounded up; a run of bad luck past it only grows the pool).
+    // its draws: the share, and room for a long run's worst luck (four standard deviations of
+    // the count; luck past that only grows the pool).
     static int ShareOf(int standing, int percent);
     // Fills the pools of the theme's block templates, their step effects and the random path's
     // traps to what a run walked at `stepSeconds` a block keeps standing, so that laying the

@@ -175,7 +175,28 @@ bool CanvasHud::Call(std::string_view operation) {
 
 // --- UIManager -----------------------------------------------------------------
 
+namespace {
+// A wallet line grows with a run's pickups ("120<size=50>+35</size>"): its labels get the room
+// as the HUD wakes, not at the first pickup.
+constexpr std::size_t kWalletTextRoom = 48;
+void MakeWalletRoom(const Ref<Text>& label) {
+    if (label) label->text.reserve(kWalletTextRoom);
+}
+}  // namespace
+
 void UIManager::Awake() {
+    const auto walletRoomOf = [](auto* holder) {
+        if (!holder) return;
+        MakeWalletRoom(holder->text_coin);
+        MakeWalletRoom(holder->text_gem);
+    };
+    walletRoomOf(this);
+    if (PlayManager* pm = pm_.get()) {
+        walletRoomOf(pm->mainPanel.Get());
+        walletRoomOf(pm->gotchaPanel.Get());
+        walletRoomOf(pm->obtainPanel.Get());
+        walletRoomOf(pm->championPanel.Get());
+    }
     for (Animator* a : {animator_score.Get(), animator_toppanel.Get(), animator_control_transparent.Get()})
         if (a) a->gameObject().SetActive(true);
     if (PlayManager* pm = pm_.get(); pm && pm->gameOverPanel) {
@@ -322,6 +343,15 @@ void UIManager::MakeCanvasMessageHud(glm::vec3 position, const std::string& mess
         if (auto* other = child->GetComponent<CanvasHud>(); other && other != hud) liveHuds_.push_back(other);
     }
     hud->StandClearOf(liveHuds_);
+}
+
+void UIManager::CreateHudPool(float stepSeconds) {
+    const GameObject* prefab = canvasHudPrefab.Get();
+    const CanvasHud* hud = prefab ? prefab->GetComponent<CanvasHud>() : nullptr;
+    if (!hud || stepSeconds <= 0.0f) return;
+    // A landing shows a label for its pickup and one for a hit; each lives its lifeTime.
+    const int landings = static_cast<int>(std::ceil(hud->lifeTime / stepSeconds)) + 1;
+    Pool().CreatePool(prefab, 2 * landings);
 }
 
 void UIManager::UpdateTimer(float time) { SetText(text_time, FormatRunTime(time)); }

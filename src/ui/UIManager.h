@@ -121,6 +121,9 @@ public:
     void MakeCanvasMessageHud(glm::vec3 position, const std::string& message, glm::vec3 localOffset,
                               Color fontColor, Color outlineColor);
     void UpdateTimer(float time);
+    // Fills the pool of floating labels with as many as a champion stepping every
+    // stepSeconds can show at once, so that pickups and hits in play make none.
+    void CreateHudPool(float stepSeconds);
 
     void Awake() override;
     void VisitFields(FieldVisitor& v) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ public:
         SequenceHandle child = StartSequence(Child());
         co_await child;
         log.push_back("parent");
+    }
+    // A sequence whose frame holds `Bytes` of its own across a wait, marked at both ends.
+    template <std::size_t Bytes>
+    Sequence Holds(char mark) {
+        std::array<char, Bytes> kept{};
+        kept.front() = mark;
+        kept.back() = mark;
+        co_await NextFrame();
+        log.push_back(std::string{kept.front(), kept.back()});
     }
     SequenceHandle self;
     Sequence StopsItself() {
@@ -239,6 +249,45 @@ TEST(SequenceFrames, EndedFramesAreReusedAndGivenBackWhenTheAppGoes) {
         EXPECT_EQ(r->log[0], "begin");
     }
     EXPECT_EQ(RecycledFrameCount(), 0u) << "the app that goes takes the idle frames with it";
+}
+
+// Frames of every size run alike; those within the lists' largest class are kept for the
+// next sequence of their class, larger ones go back to the heap and leave the lists alone.
+TEST(SequenceFrames, FramesOfEverySizeRunAndOnlyThoseWithinTheLimitAreKept) {
+    App app;
+    Runner* r = app.CreateObject("runner")->AddComponent<Runner>();
+    struct Case {
+        const char* what;
+        Sequence (Runner::*make)(char);
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"small", &Runner::Holds<16>, true},
+        {"half the limit", &Runner::Holds<detail::kRecycledFrameLimit / 2>, true},
+        {"just within the limit", &Runner::Holds<detail::kRecycledFrameLimit - 384>, true},
+        {"past the limit", &Runner::Holds<detail::kRecycledFrameLimit + 64>, false},
+        {"far past the limit", &Runner::Holds<4 * detail::kRecycledFrameLimit>, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char mark : {'a', 'b'}) {
+            r->log.clear();
+            const std::size_t idleBefore = RecycledFrameCount();
+            r->StartSequence((r->*c.make)(mark));
+            const std::size_t idleWhileRunning = RecycledFrameCount();
+            test::StepFrames(app, 2);
+            ASSERT_EQ(app.scheduler().RunningCount(), 0u);
+            EXPECT_EQ(r->log, (std::vector<std::string>{std::string(2, mark)})) << "the frame keeps what it holds";
+            if (mark == 'a') continue;  // the first of its size may come from the heap
+            if (c.kept) {
+                EXPECT_EQ(idleWhileRunning, idleBefore - 1) << "the second takes the frame the first left";
+                EXPECT_EQ(RecycledFrameCount(), idleBefore) << "and leaves it again";
+            } else {
+                EXPECT_EQ(idleWhileRunning, idleBefore);
+                EXPECT_EQ(RecycledFrameCount(), idleBefore) << "a frame past the limit is not kept";
+            }
+        }
+    }
 }
 
 }  // namespace

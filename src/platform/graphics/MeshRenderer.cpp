@@ -4,6 +4,28 @@
 
 namespace tw {
 
+namespace {
+// Room kept in each slot's name: a library name up to this long replaces another in place.
+constexpr std::size_t kNameRoom = 32;
+}  // namespace
+
+std::unique_ptr<Component> MeshRenderer::Clone() const {
+    auto copy = std::make_unique<MeshRenderer>(*this);
+    copy->MakeSlots();
+    return copy;
+}
+
+void MeshRenderer::MakeSlots() {
+    // An empty list takes one slot when a material is set in code.
+    const std::size_t slots = MaterialCount();
+    materials.reserve(slots);
+    for (std::string& name : materials) name.reserve(kNameRoom);
+    materials_.reserve(slots);
+    materials_.resize(materials.size());
+    setInCode_.reserve(slots);
+    setInCode_.resize(materials.size(), 0);
+}
+
 MeshPtr MeshRenderer::GetMesh() const {
     if (mesh_ && meshName_ == mesh) return mesh_;
     meshName_ = mesh;

@@ -32,6 +32,10 @@ public:
     void SetAllMaterials(const MaterialPtr& material);
     std::size_t MaterialCount() const { return materials.empty() ? 1 : materials.size(); }
 
+    // A copy (an instance of a template, a pool's spare) comes with its material slots made,
+    // so that setting its materials on its first use in play makes no heap call.
+    std::unique_ptr<Component> Clone() const override;
+
     void VisitFields(FieldVisitor& v) override {
         v.Field("mesh", mesh);
         v.Field("materials", materials);
@@ -43,6 +47,8 @@ public:
     }
 
 private:
+    void MakeSlots();
+
     // Resolved from the names, or set in code; re-resolved when a name no longer matches.
     mutable MeshPtr mesh_;
     mutable std::string meshName_;

@@ -61,6 +61,8 @@ void ParticleSystem::OnAnimate() { Simulate(Time::deltaTime()); }
 void ParticleSystem::Play() {
     if (playing_) return;
     if (!seeded_) SeedGenerator();
+    // An effect of the scene starts as it loads: room made now is made at set-up.
+    particles_.reserve(static_cast<std::size_t>(MostAlive()));
     playing_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
@@ -69,6 +71,22 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop() { playing_ = false; }
 
 void ParticleSystem::Clear() { particles_.clear(); }
+
+std::unique_ptr<Component> ParticleSystem::Clone() const {
+    auto copy = std::make_unique<ParticleSystem>(*this);
+    copy->particles_.reserve(static_cast<std::size_t>(MostAlive()));
+    return copy;
+}
+
+int ParticleSystem::MostAlive() const {
+    const float life = std::max(0.0f, startLifetime);
+    int perCycle = std::max(0, burstCount);
+    for (const ParticleBurst& b : bursts) perCycle += std::max(0, b.count);
+    // The bursts of every cycle a particle can outlive are alive together.
+    const int cycles = looping && duration > 0.0f ? static_cast<int>(std::ceil(life / duration)) + 1 : 1;
+    const int steady = static_cast<int>(std::ceil(std::max(0.0f, emissionRate) * life)) + 1;
+    return std::clamp(perCycle * cycles + steady, 0, std::max(0, maxParticles));
+}
 
 void ParticleSystem::Emit(int count) {
     if (!seeded_) SeedGenerator();

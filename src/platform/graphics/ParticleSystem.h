@@ -80,7 +80,7 @@ public:
     int seed = 0;            // 0: seeded from the app's seed and the effect's order of birth
 
     // --- control ---
-    void Play();             // starts a new cycle (nothing when already playing)
+    void Play();             // starts a new cycle (nothing when already playing), with room for MostAlive()
     void Stop();             // stops emitting; living particles finish their lives
     void Clear();            // removes every particle
     void Emit(int count);    // this many at once, whether playing or not
@@ -113,6 +113,12 @@ public:
     // Unseeded effects take their numbers from the app's seed and their order of birth in the
     // program; a program that runs several apps one after another restarts the order per app.
     static void RestartSeedOrder();
+
+    // A copy (an instance of a template, a pool's spare) has room for the particles its
+    // bursts and rate keep alive at once, so its first play in a run makes no heap call.
+    std::unique_ptr<Component> Clone() const override;
+    // How many particles the effect's bursts and rate keep alive at once, at most maxParticles.
+    int MostAlive() const;
 
 private:
     void EmitOne();

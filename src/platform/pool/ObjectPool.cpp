@@ -142,11 +142,17 @@ void ObjectPool::CreatePool(const GameObject* templ, int size) {
     PoolList* list = &ListFor(*templ);
     list->pooled = true;
     list->idle.EraseIf([this](const Ref<GameObject>& r) { return !r || r->parent() != root_.Get(); });
-    while (list->idle.size() < static_cast<std::size_t>(std::max(0, size))) {
+    const std::size_t wanted = static_cast<std::size_t>(std::max(0, size));
+    while (list->idle.size() < wanted) {
         GameObject* instance = NewIdleInstance(*templ);
         list = FindList(templ);  // instantiating never adds lists, but stay safe against it
         list->idle.emplace_back(instance);
     }
+    // The tables of spawned instances get room for the whole pool out at once.
+    list->spawned.reserve(wanted);
+    std::size_t room = 0;
+    for (const PoolList& each : lists_) room += each.spawned.capacity();
+    spawned_.reserve(room);
 }
 
 GameObject* ObjectPool::Spawn(const GameObject* templ, GameObject* parent, const glm::vec3& position,

@@ -124,15 +124,31 @@ ScenarioRunner::ScenarioRunner(App& app, Host& host, std::ostream& out, ScriptWo
     });
 }
 
+namespace {
+constexpr std::size_t kNameBlockSize = 16 * 1024;
+constexpr std::size_t kNamesAtStart = 1024;
+}  // namespace
+
 ScenarioRunner::Record::Record() {
     triggers.reserve(kMaxSinceEntries);
     sounds.reserve(kMaxSinceEntries);
+    names.reserve(kNamesAtStart);
+    nameBlocks.reserve(16);
+    nameBlocks.push_back(std::make_unique<char[]>(kNameBlockSize));
 }
 
-const std::string* ScenarioRunner::Record::Intern(std::string_view name) {
-    auto it = names.find(name);
-    if (it == names.end()) it = names.emplace(name).first;
-    return &*it;
+std::string_view ScenarioRunner::Record::Intern(std::string_view name) {
+    const auto it = std::lower_bound(names.begin(), names.end(), name);
+    if (it != names.end() && *it == name) return *it;
+    if (lastBlockUsed + name.size() > kNameBlockSize) {
+        // Blocks are never moved or freed while the record lives, so the views stay good.
+        nameBlocks.push_back(std::make_unique<char[]>(std::max(kNameBlockSize, name.size())));
+        lastBlockUsed = 0;
+    }
+    char* copy = nameBlocks.back().get() + lastBlockUsed;
+    std::copy(name.begin(), name.end(), copy);
+    lastBlockUsed += name.size();
+    return *names.insert(it, std::string_view(copy, name.size()));
 }
 
 // The game gets its own world back, and nothing listens any more.
@@ -411,7 +427,8 @@ std::string ScenarioRunner::DumpJson() {
         } else if (name == "sounds") {
             json list = json::array();
             for (const Sound& s : record_->sounds)
-                list.push_back(json{{"name", *s.name}, {"volume", s.volume}, {"pitch", s.pitch}, {"played", s.played}});
+                list.push_back(
+                    json{{"name", std::string(s.name)}, {"volume", s.volume}, {"pitch", s.pitch}, {"played", s.played}});
             record_->sounds.clear();  // keeps its room for the sounds to come
             value = list.dump();
         } else if (auto provided = app_.DumpField(name)) {
@@ -424,7 +441,7 @@ std::string ScenarioRunner::DumpJson() {
             value = JsonText(json(std::exchange(record_->urls, {})));
         } else if (name == "triggers") {
             json list = json::array();
-            for (const std::string* entry : record_->triggers) list.push_back(*entry);
+            for (const std::string_view entry : record_->triggers) list.push_back(std::string(entry));
             record_->triggers.clear();
             value = JsonText(list);
         } else if (name == "shares") {

@@ -6,7 +6,6 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,21 +74,26 @@ private:
     std::vector<std::function<void()>> releasing_;  // the ones being released now
     // What the dump's "since" lists will show. Triggers and sounds come every frame, so they
     // are kept as interned names in lists of kept capacity and written out only by a dump:
-    // a run that never dumps makes no heap call for them once each name was seen.
+    // a run that never dumps makes no heap call for them.
     struct Sound {
-        const std::string* name;
+        std::string_view name;  // interned
         float volume;
         float pitch;
         bool played;
     };
     struct Record {
         Record();
-        const std::string* Intern(std::string_view name);
+        // The one kept copy of a name. Copies are made into blocks of characters and found
+        // through a sorted list of views, both made with room for a run's names: a trigger or
+        // sound first heard in play makes no heap call either.
+        std::string_view Intern(std::string_view name);
         std::vector<std::string> urls;
         std::vector<std::string> shares;  // JSON objects
-        std::vector<const std::string*> triggers;
+        std::vector<std::string_view> triggers;  // interned
         std::vector<Sound> sounds;
-        std::set<std::string, std::less<>> names;
+        std::vector<std::string_view> names;  // sorted
+        std::vector<std::unique_ptr<char[]>> nameBlocks;
+        std::size_t lastBlockUsed = 0;
     };
     std::shared_ptr<Record> record_;
     // Laid over the app's own while the runner runs.

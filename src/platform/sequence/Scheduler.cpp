@@ -11,6 +11,17 @@ namespace tw {
 namespace {
 // Waits in seconds are compared with a little slack, so 90 frames of 1/60 s make 1.5 s.
 constexpr double kTimeSlack = 1e-6;
+// Sequences and delayed calls a run has going at once, with room to spare: their entries are
+// made with the scheduler, so a run's first busy moment makes no heap call for them.
+constexpr std::size_t kMadeEntries = 64;
+}
+
+Scheduler::Scheduler() {
+    entries_.reserve(kMadeEntries);
+    spare_.reserve(kMadeEntries);
+    for (std::size_t i = 0; i < kMadeEntries; ++i) spare_.push_back(std::make_unique<Entry>());
+    invokes_.reserve(kMadeEntries);
+    due_.reserve(kMadeEntries);
 }
 
 Scheduler::~Scheduler() { Clear(); }

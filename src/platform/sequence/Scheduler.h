@@ -16,7 +16,7 @@ struct Clock;
 
 class Scheduler {
 public:
-    Scheduler() = default;
+    Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/app/App.h"
@@ -215,6 +216,52 @@ TEST_F(ParticleSystemTest, CapOnParticles) {
     e.maxParticles = 25;
     e.Emit(100);
     EXPECT_EQ(e.particles().size(), 25u);
+}
+
+// A copy of an effect (an instance of its template, a pool's spare) is made with room for
+// all the particles it keeps alive at once: playing it never outgrows that room.
+TEST_F(ParticleSystemTest, ACopyHasRoomForAllItKeepsAlive) {
+    struct Case {
+        const char* what;
+        bool looping;
+        float duration;
+        int burstCount;
+        float emissionRate;
+        float lifetime;
+        int maxParticles;
+    };
+    const std::vector<Case> cases = {
+        {"one burst", false, 1.0f, 10, 0.0f, 1.0f, 1000},
+        {"looping bursts that outlive their cycle", true, 0.5f, 3, 0.0f, 1.7f, 1000},
+        {"a steady rate", true, 1.0f, 0, 30.0f, 0.8f, 1000},
+        {"bursts and a rate", true, 0.4f, 5, 12.0f, 1.3f, 1000},
+        {"the cap comes first", true, 0.5f, 40, 50.0f, 2.0f, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleSystem& original = MakeEffect(false);
+        original.looping = c.looping;
+        original.duration = c.duration;
+        original.burstCount = c.burstCount;
+        original.emissionRate = c.emissionRate;
+        original.startLifetime = c.lifetime;
+        original.maxParticles = c.maxParticles;
+        auto* copy = app.Instantiate(original.gameObject())->GetComponent<ParticleSystem>();
+        ASSERT_NE(copy, nullptr);
+        const std::size_t room = copy->particles().capacity();
+        EXPECT_GE(room, 1u);
+        copy->Play();
+        std::size_t most = 0;
+        for (int i = 0; i < 300; ++i) {
+            copy->Simulate(1.0f / 60.0f);
+            most = std::max(most, copy->particles().size());
+        }
+        EXPECT_GT(most, 0u);
+        EXPECT_LE(most, static_cast<std::size_t>(c.maxParticles));
+        EXPECT_EQ(copy->particles().capacity(), room) << "at most " << most << " alive at once";
+        original.gameObject().SetActive(false);
+        copy->gameObject().SetActive(false);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/app/App.h"
 #include "platform/app/Host.h"
@@ -92,6 +95,32 @@ TEST(SinceList, KeepsTheLatestEntriesInOrderWithinItsBound) {
             ASSERT_GE(list.size(), kMaxSinceEntries / 2);
         }
     }
+}
+
+// The dump's sounds come out as they were heard, however many names the session has heard
+// (more than one block of kept names) and however often each came.
+TEST(SinceList, SoundsOfManyNamesAreDumpedAsHeard) {
+    App app;
+    NoWindow host;
+    std::ostringstream out;
+    ScriptWords words;
+    words.dumpFields = {"sounds"};
+    ScenarioRunner runner(app, host, out, words);
+    std::vector<std::string> heard;
+    for (int i = 0; i < 800; ++i) {
+        // Names long enough to fill several blocks, some heard again at once, some much later.
+        std::string name = "a_sound_name_long_enough_to_need_room_" + std::to_string(i % 700);
+        if (i % 7 == 0) heard.push_back(heard.empty() ? name : heard.back());
+        heard.push_back(std::move(name));
+    }
+    ASSERT_LT(heard.size(), kMaxSinceEntries);
+    for (const std::string& name : heard) app.listeners().sound(name, 0.5f, 1.0f, true);
+    ASSERT_FALSE(runner.Execute("dump").has_value()) << out.str();
+    const nlohmann::json dump = nlohmann::json::parse(out.str());
+    const nlohmann::json& sounds = dump.at("sounds");
+    ASSERT_EQ(sounds.size(), heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(sounds[i].at("name"), heard[i]) << "entry " << i;
+    EXPECT_EQ(sounds.back().at("played"), true);
 }
 
 }  // namespace
