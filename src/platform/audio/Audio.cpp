@@ -55,7 +55,7 @@ AudioClip Render(const SoundRecipe& recipe, AudioDevice& device, std::optional<S
     keptRecipe.reset();
     if (!clip.stream && device.Keep(clip)) {
         clip.unrenderedFrames = clip.frames();
-        clip.samples = {};
+        std::vector<float>().swap(clip.samples);  // "= {}" would keep the storage
         clip.heldByOutput = true;
         keptRecipe = recipe;
     }

@@ -207,6 +207,26 @@ Mesh VoxelModel::BuildMesh() const {
     const glm::vec3 origin(-0.5f * s * static_cast<float>(width),
                            anchor == VoxelAnchor::bottom ? 0.0f : -0.5f * s * static_cast<float>(height),
                            -0.5f * s * static_cast<float>(depth));
+    // A face shows unless a solid neighbour covers it; a see-through neighbour of another
+    // colour leaves it visible.
+    const auto shows = [this](glm::ivec3 cell, std::uint8_t index, const FaceDef& face) {
+        const glm::ivec3 n = cell + face.normal;
+        const std::uint8_t neighbour = At(n.x, n.y, n.z);
+        return neighbour == 0 || (palette[neighbour].a < 1.0f && neighbour != index);
+    };
+    // The arrays are sized to the faces first: the mesh is kept for as long as the model is
+    // drawn, and arrays grown face by face would keep up to half their room unused. Texture
+    // coordinates are left out (all zero).
+    std::size_t faces = 0;
+    for (int y = 0; y < height; ++y)
+        for (int z = 0; z < depth; ++z)
+            for (int x = 0; x < width; ++x)
+                if (const std::uint8_t index = At(x, y, z); index != 0)
+                    for (const FaceDef& face : kFaces) faces += shows(glm::ivec3(x, y, z), index, face) ? 1 : 0;
+    mesh.positions.reserve(faces * 4);
+    mesh.normals.reserve(faces * 4);
+    mesh.colors.reserve(faces * 4);
+    mesh.indices.reserve(faces * 6);
     for (int y = 0; y < height; ++y)
         for (int z = 0; z < depth; ++z)
             for (int x = 0; x < width; ++x) {
@@ -215,10 +235,7 @@ Mesh VoxelModel::BuildMesh() const {
                 const Color& color = palette[index];
                 const glm::ivec3 cell(x, y, z);
                 for (const FaceDef& face : kFaces) {
-                    const glm::ivec3 n = cell + face.normal;
-                    const std::uint8_t neighbour = At(n.x, n.y, n.z);
-                    // A see-through neighbour of another colour leaves the face visible.
-                    if (neighbour != 0 && (palette[neighbour].a >= 1.0f || neighbour == index)) continue;
+                    if (!shows(cell, index, face)) continue;
                     const auto base = static_cast<std::uint32_t>(mesh.positions.size());
                     float light[4];
                     for (int k = 0; k < 4; ++k) {
@@ -227,7 +244,6 @@ Mesh VoxelModel::BuildMesh() const {
                         mesh.normals.emplace_back(face.normal);
                         light[k] = CornerLight(*this, cell, face, face.corner[k]);
                         mesh.colors.push_back({color.r * light[k], color.g * light[k], color.b * light[k], color.a});
-                        mesh.uvs.emplace_back(0.0f, 0.0f);
                     }
                     // Split along the brighter diagonal so the shading does not show a seam.
                     if (light[0] + light[2] >= light[1] + light[3])

@@ -306,6 +306,7 @@ TEST_F(AudioSourceTest, AnOutputThatKeepsItsOwnCopyLeavesTheCacheWithoutSamples)
     for (AudioClip* clip : {early, late}) {
         ASSERT_NE(clip, nullptr);
         EXPECT_TRUE(clip->samples.empty());
+        EXPECT_EQ(clip->samples.capacity(), 0u);  // its storage given back, not only emptied
         EXPECT_TRUE(clip->heldByOutput);
         EXPECT_TRUE(clip->rendered());
         EXPECT_EQ(clip->frames(), static_cast<std::size_t>(0.12 * kAudioSampleRate + 0.5));

@@ -39,7 +39,14 @@ TEST(VoxelModelTest, HiddenFacesAreCulled) {
     };
     for (const Case& c : cases) {
         const VoxelModel model = ParseOk(palette + c.text);
-        EXPECT_EQ(FaceCount(model.BuildMesh()), c.faces) << c.name;
+        const Mesh mesh = model.BuildMesh();
+        EXPECT_EQ(FaceCount(mesh), c.faces) << c.name;
+        // The mesh is kept while the model is drawn: its arrays hold the faces and no more.
+        EXPECT_EQ(mesh.positions.size(), c.faces * 4) << c.name;
+        EXPECT_EQ(mesh.positions.capacity(), mesh.positions.size()) << c.name;
+        EXPECT_EQ(mesh.normals.capacity(), mesh.positions.size()) << c.name;
+        EXPECT_EQ(mesh.colors.capacity(), mesh.positions.size()) << c.name;
+        EXPECT_EQ(mesh.indices.capacity(), mesh.indices.size()) << c.name;
     }
 }
 
