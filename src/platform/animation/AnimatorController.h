@@ -84,6 +84,9 @@ struct AnimationClip {
     bool unscaled = false;  // plays on unscaled time (runs while the time scale is 0)
     std::vector<AnimationEvent> events;  // sorted by time, stable for equal times
     std::vector<AnimationTrack> tracks;
+    // Every track is constant: the clip poses the same at any time, so a loop of it rests.
+    bool still = false;
+    bool reducedKeys = false;  // some track has keys of its own for reduced motion
 };
 
 struct AnimatorCondition {

@@ -427,6 +427,7 @@ private:
     void NumberTracks() {
         std::vector<AnimatedProperty>& props = out_->properties;
         for (AnimationClip& clip : out_->clips) {
+            clip.still = true;
             for (AnimationTrack& track : clip.tracks) {
                 const auto same = [&](const AnimatedProperty& p) {
                     return p.target == track.target && p.property == track.property &&
@@ -439,6 +440,8 @@ private:
                 it->channels |= track.Channels();
                 track.propertyIndex = static_cast<std::size_t>(it - props.begin());
                 track.constant = HoldsOneValue(track.keys) && HoldsOneValue(track.reducedKeys);
+                clip.still = clip.still && track.constant;
+                clip.reducedKeys = clip.reducedKeys || !track.reducedKeys.empty();
             }
         }
     }
