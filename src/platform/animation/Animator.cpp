@@ -542,7 +542,7 @@ void Animator::StartResting() {
     rest_.clip = clip && !clip->tracks.empty() ? clip : nullptr;
     rest_.reduced = rest_.clip && rest_.clip->reducedKeys && Animation().reducedMotion;
     resting_ = true;
-    app->Rest(*this);
+    app->Rest(*this, !controller_->soleWriter);
     if (!app->IsResting(*this)) resting_ = false;  // not in the animate list (not enabled)
 }
 
@@ -573,13 +573,10 @@ bool Animator::Disturbed() const {
     if (clip->reducedKeys && Animation().reducedMotion != rest_.reduced) return true;
     for (const AnimationTrack& track : clip->tracks) {
         const Binding& b = bindings_[track.propertyIndex];
-        // Gone, or its component gone: the next frame finds them again (see Resolve).
-        if (b.target.GetObject() != b.object) return true;
-        if (controller_->properties[track.propertyIndex].property == TrackProperty::field && b.component.Get() != b.owner)
-            return true;
-        if (b.writtenAt ? std::memcmp(b.writtenAt, b.written.data(), b.writtenSize) != 0
-                        : b.object->activeSelf() != b.lastActive)
-            return true;
+        // Gone, or its component gone (only a field's binding has one): the next frame finds
+        // them again (see Resolve).
+        if (b.target.GetObject() != b.object || (b.owner && b.component.Get() != b.owner)) return true;
+        if (!b.Holds()) return true;
     }
     return false;
 }
@@ -798,6 +795,10 @@ bool Animator::SendEvent(std::string_view operation) {
 // Asked of every track of every animator each frame: kept where ApplyTracks can inline it.
 inline bool Animator::Binding::Unchanged(const AnimationTrack& track, float t, bool reduced) const {
     if (lastTrack != &track || (lastTime != t && !track.constant) || lastReduced != reduced) return false;
+    return Holds();
+}
+
+inline bool Animator::Binding::Holds() const {
     if (writtenAt) {
         // Sizes the compiler knows, so each compare is a couple of loads rather than a call.
         const auto same = [this](auto n) { return std::memcmp(writtenAt, written.data(), n) == 0; };

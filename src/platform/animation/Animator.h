@@ -22,7 +22,9 @@
 //   time ahead, no transition its parameters allow) rests out of the frame's animate list,
 //   only looking each frame whether what its tracks wrote is still there; a trigger, a flag,
 //   Play, a controller or speed change, or a write to one of its properties from elsewhere
-//   wakes it, and it plays on as if it had never stopped.
+//   wakes it, and it plays on as if it had never stopped. Playing a controller that says it
+//   is the sole writer of its targets, it does not even look: only a trigger, a flag, Play,
+//   a controller given or being enabled wake it (its clock runs on at the speed it rested at).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +146,7 @@ private:
         std::array<std::byte, 16> written{};
 
         bool Unchanged(const AnimationTrack& track, float t, bool reduced) const;
+        bool Holds() const;  // the target still has what the last write left
         void Forget() {
             lastTrack = nullptr;
             writtenSize = 0;

@@ -120,6 +120,9 @@ public:
     std::map<std::string, bool, std::less<>> flagDefaults;
     std::vector<AnimatedProperty> properties;  // see AnimationTrack::propertyIndex
     std::vector<std::string> triggers;         // each trigger some transition waits for, once
+    // Nothing but this controller writes what its tracks write (a block's "motion" child), so
+    // a resting animator need not look at it: only what it is told wakes it.
+    bool soleWriter = false;
 
     bool empty() const { return states.empty(); }
     std::optional<std::size_t> FindState(std::string_view name) const;

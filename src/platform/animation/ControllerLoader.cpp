@@ -317,10 +317,11 @@ class ControllerParser {
 public:
     std::shared_ptr<AnimatorController> Parse(const json& root) {
         RequireObject(root, "top level");
-        CheckKeys(root, "top level", {"parameters", "unscaled", "clips", "states", "anyState", "default"});
+        CheckKeys(root, "top level", {"parameters", "unscaled", "soleWriter", "clips", "states", "anyState", "default"});
         auto controller = std::make_shared<AnimatorController>();
         out_ = controller.get();
         unscaledDefault_ = OptBool(root, "unscaled", false, "top level");
+        out_->soleWriter = OptBool(root, "soleWriter", false, "top level");
         ParseParameters(root);
         ParseClips(root);
         ParseStates(root);

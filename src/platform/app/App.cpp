@@ -380,22 +380,23 @@ void App::Leave(Component& c, std::size_t list) {
     slot = -1;
 }
 
-void App::Rest(Component& c) {
+void App::Rest(Component& c, bool watched) {
     if (c.appSlots_[kAnimated] < 0) return;
     Leave(c, kAnimated);
-    Join(c, kResting);
+    Join(c, watched ? kResting : kUnwatched);
 }
 
 void App::Wake(Component& c) {
-    const int slot = c.appSlots_[kResting];
+    const std::size_t list = c.appSlots_[kResting] >= 0 ? kResting : kUnwatched;
+    const int slot = c.appSlots_[list];
     if (slot < 0) return;
-    const bool animatedThisFrame = animating_ && static_cast<std::size_t>(slot) >= restedFrom_;
-    Leave(c, kResting);
+    const bool animatedThisFrame = animating_ && static_cast<std::size_t>(slot) >= restedFrom_[list];
+    Leave(c, list);
     Join(c, kAnimated);
     if (animating_ && !animatedThisFrame) woken_.emplace_back(&c);
 }
 
-bool App::IsResting(const Component& c) const { return c.appSlots_[kResting] >= 0; }
+bool App::IsResting(const Component& c) const { return c.appSlots_[kResting] >= 0 || c.appSlots_[kUnwatched] >= 0; }
 
 void App::MarkDisabled(Component& c) {
     c.enableCalled_ = false;
@@ -595,7 +596,7 @@ void App::Step(float unscaledDeltaTime) {
 // The animating, then the resting (which may wake), then those woken meanwhile, each once.
 void App::Animate() {
     animating_ = true;
-    restedFrom_ = frameLists_[kResting].items.size();
+    for (const std::size_t list : {kResting, kUnwatched}) restedFrom_[list] = frameLists_[list].items.size();
     ForEachActive(frameLists_[kAnimated], [](Component& c) { c.OnAnimate(); });
     ForEachActive(frameLists_[kResting], [](Component& c) { c.OnRest(); });
     for (std::size_t i = 0; i < woken_.size(); ++i) {  // a woken one may wake more

@@ -238,10 +238,11 @@ public:
     // --- the frame ---
     void Step(float unscaledDeltaTime);
     // A component whose OnAnimate has nothing to do for a while (an animator holding a still
-    // pose) rests: it leaves the animate list, and is asked OnRest each frame instead, until
-    // Wake puts it back at the list's end. One woken during the animate phase that has not
-    // animated this frame yet still does. Only an enabled one with an OnAnimate can rest.
-    void Rest(Component& c);
+    // pose) rests: it leaves the animate list, and is asked OnRest each frame instead (or,
+    // not watched, nothing at all), until Wake puts it back at the list's end. One woken
+    // during the animate phase that has not animated this frame yet still does. Only an
+    // enabled one with an OnAnimate can rest.
+    void Rest(Component& c, bool watched = true);
     void Wake(Component& c);
     bool IsResting(const Component& c) const;
     // Scaled and unscaled time of the last animate phase to finish: how far a resting
@@ -309,16 +310,16 @@ private:
         std::vector<Component*> items;
         std::size_t blanks = 0;
     };
-    // Resting ones move from kAnimated to kResting and back.
-    enum : std::size_t { kEnabled, kFixedUpdaters, kUpdaters, kAnimated, kResting, kFrameLists };
+    // Resting ones move from kAnimated to kResting, or to kUnwatched (never walked), and back.
+    enum : std::size_t { kEnabled, kFixedUpdaters, kUpdaters, kAnimated, kResting, kUnwatched, kFrameLists };
     FrameList frameLists_[kFrameLists];
     void Join(Component& c, std::size_t list);
     void Leave(Component& c, std::size_t list);
     void Animate();
     // The animate phase under way: resting ones woken in it wait here for their turn, and
-    // those past `restedFrom` in kResting rested in it (they have animated this frame).
+    // those past `restedFrom` in a resting list rested in it (they have animated this frame).
     bool animating_ = false;
-    std::size_t restedFrom_ = 0;
+    std::size_t restedFrom_[kFrameLists] = {};
     std::vector<Ref<Component>> woken_;
     struct AnimatedClock {
         double scaled = 0.0;

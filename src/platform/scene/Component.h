@@ -98,7 +98,7 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     unsigned frameHooks_ = 0;    // FrameHooks(), read once as it wakes
     int startSlot_ = -1;         // slot in the app's list of those to start at the next turn
-    int appSlots_[5] = {-1, -1, -1, -1, -1};  // slots in the app's frame lists while enabled
+    int appSlots_[6] = {-1, -1, -1, -1, -1, -1};  // slots in the app's frame lists while enabled
     mutable int runningSequences_ = 0;  // the scheduler's count of this one's unfinished sequences
 };
 

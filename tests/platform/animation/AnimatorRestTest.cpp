@@ -280,6 +280,23 @@ TEST_F(AnimatorRestTest, WokenDuringTheAnimatePhaseItPlaysThatFrameOnce) {
     }
 }
 
+// A controller that says nothing else writes its targets rests without looking at them: what
+// it is told still wakes it, a write from elsewhere goes unseen (and so is not put back).
+TEST_F(AnimatorRestTest, ASoleWritersAnimatorRestsWithoutLooking) {
+    std::string sole = kLift;
+    sole.insert(sole.find('{') + 1, R"("soleWriter": true,)");
+    Lift l = MakeLift(app, sole.c_str());
+    test::StepSeconds(app, 0.3);
+    ASSERT_TRUE(l.rig.animator->resting());
+    l.body->transform.localPosition = {7, 7, 7};
+    test::StepFrames(app, 3);
+    EXPECT_TRUE(Near(l.body->transform.localPosition, {7, 7, 7}));
+    EXPECT_NEAR(l.rig.animator->StateTime(), 0.3 + 3 * test::kFrame, 0.02);
+    l.rig.animator->SetTrigger("hold");
+    test::StepFrames(app, 1);
+    EXPECT_TRUE(Near(l.body->transform.localPosition, {0, 5, 0}));
+}
+
 TEST_F(AnimatorRestTest, ACopyOfARestingAnimatorPlaysFromTheStart) {
     Lift l = Risen();
     ASSERT_TRUE(l.rig.animator->resting());
