@@ -5,11 +5,19 @@
 
 #include "data/GameManager.h"
 #include "platform/app/App.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/time/Time.h"
 
 namespace tw {
 
-bool HazardTell::Shown() const { return warning && GameManager::GetHazardTellsActive(); }
+bool HazardTell::Shown() const { return warning && ReadSettings().tells; }
+
+const HazardTell::Settings& HazardTell::ReadSettings() const {
+    if (settings_.seen != PrefStore::Changes()) {
+        settings_ = {PrefStore::Changes(), GameManager::GetHazardTellsActive(), GameManager::GetReducedMotion()};
+    }
+    return settings_;
+}
 
 void HazardTell::OnEnable() { Show(false); }
 
@@ -22,7 +30,7 @@ void HazardTell::Update() {
         glyphHome_ = g->transform.localPosition.y;
         homeKnown_ = true;
     }
-    const bool still = GameManager::GetReducedMotion();
+    const bool still = ReadSettings().still;
     const float phase = static_cast<float>(Time::time()) * bobRate * 2.0f * std::numbers::pi_v<float>;
     g->transform.localPosition.y = glyphHome_ + (still ? 0.0f : bob * std::sin(phase));
     FaceCamera(*g);

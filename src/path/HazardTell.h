@@ -3,6 +3,8 @@
 // mark on a dangerous floor) shown while the hazard is about to strike or is live. The
 // hazard's own animation says when, by keying `warning` beside its red glow; the player's
 // setting says whether. The mark bobs gently, and holds still for reduced motion.
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
@@ -24,11 +26,19 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // The player's settings, read again only once the preferences changed.
+    struct Settings {
+        std::uint64_t seen = ~std::uint64_t{0};
+        bool tells = true;
+        bool still = false;
+    };
+    const Settings& ReadSettings() const;
     void Show(bool shown);
     void FaceCamera(GameObject& sign);
     Ref<GameObject> camera_;
     float glyphHome_ = 0.0f;
     bool homeKnown_ = false;
+    mutable Settings settings_;
 };
 
 }  // namespace tw

@@ -221,6 +221,7 @@ Animator::Animator(const Animator& other)
 // --- controller ---------------------------------------------------------------------------
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    Wake();
     controller.clear();
     loadedPath_.clear();
     controller_ = std::move(c);
@@ -293,7 +294,10 @@ bool Animator::Held(std::string_view name) const {
 void Animator::Forget(std::string_view name) {
     SyncTriggers();
     if (const std::size_t i = TriggerIndex(name); i != std::string::npos) {
-        if (held_.Set(i, false)) ++parameters_;
+        if (held_.Set(i, false)) {
+            ++parameters_;
+            Wake();
+        }
         return;
     }
     if (const auto it = FindStray(name); it != strays_.end()) std::swap(*it, strays_[--strayCount_]);
@@ -312,6 +316,7 @@ void Animator::SetTrigger(std::string_view name) {
         if (FindStray(name) == strays_.end()) AddStray(name);
     } else if (held_.Set(i, true)) {
         ++parameters_;
+        Wake();
     }
     if (App* app = App::TryCurrent(); app && app->listeners().trigger) app->listeners().trigger(*this, std::string(name));
 }
@@ -330,6 +335,7 @@ void Animator::SetBool(std::string_view name, bool value) {
         it->value = value;
     }
     ++parameters_;
+    Wake();
 }
 
 bool Animator::FlagValue(std::string_view name) const {
@@ -357,7 +363,7 @@ bool Animator::IsInState(std::string_view state) const {
 }
 
 float Animator::StateTime() const {
-    return EnsureController() && entered_ && !controllerChanged_ ? static_cast<float>(time_) : 0.0f;
+    return EnsureController() && entered_ && !controllerChanged_ ? static_cast<float>(PlayedTime()) : 0.0f;
 }
 
 float Animator::NormalizedTime() const {
@@ -378,6 +384,7 @@ void Animator::ResetPlayback() {
 }
 
 void Animator::OnDisable() {
+    resting_ = false;  // the app let go of it with its lists
     ResetPlayback();
     ClearTriggers();
     flags_.clear();
@@ -406,6 +413,7 @@ void Animator::Enter(std::size_t state, double time) {
 }
 
 bool Animator::Play(std::string_view state, float normalizedTime) {
+    Wake();
     EnsureEntered();
     if (!entered_) return false;
     const auto index = controller_->FindState(state);
@@ -497,7 +505,81 @@ void Animator::Take(const AnimatorTransition& t) {
 
 bool Animator::StillPlaying(std::uint64_t serial) const { return IsAlive() && serial_ == serial; }
 
-void Animator::OnAnimate() { Advance(Time::deltaTime(), Time::unscaledDeltaTime()); }
+void Animator::OnAnimate() {
+    Advance(Time::deltaTime(), Time::unscaledDeltaTime());
+    if (CanRest()) StartResting();
+}
+
+// --- resting --------------------------------------------------------------------------------
+
+// After a frame's playback: would the frames after it change nothing but the clip's clock?
+bool Animator::CanRest() const {
+    if (!IsAlive() || !entered_ || controllerChanged_ || controller != loadedPath_) return false;
+    // No transition to take until a parameter changes or playback jumps, no event ahead.
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (quiet_.serial != serial_ || quiet_.parameters != parameters_ || quiet_.until != kNever) return false;
+    if (firedUpTo_ < 0.0 || nextEvent_.serial != serial_ || nextEvent_.at != kNever) return false;
+    const AnimationClip* clip = controller_->ClipOf(state_);
+    if (!clip || clip->tracks.empty()) return true;
+    if (clip->loop ? !clip->still || !(clip->length > 0.0f) : time_ < clip->length) return false;
+    // Every track's last write is known, so a change from elsewhere can be seen.
+    const std::uint64_t generation = GameObject::hierarchyGeneration();
+    for (const AnimationTrack& track : clip->tracks) {
+        const Binding& b = bindings_[track.propertyIndex];
+        if (b.checked != generation || b.lastTrack != &track || b.writtenSize == 0) return false;
+    }
+    return true;
+}
+
+void Animator::StartResting() {
+    App* app = App::TryCurrent();
+    if (!app) return;
+    const AnimationClip* clip = controller_->ClipOf(state_);
+    rest_.unscaled = clip && clip->unscaled;
+    rest_.since = rest_.unscaled ? app->clock().unscaledTime : app->clock().time;
+    rest_.rate = static_cast<double>(std::max(0.0f, speed)) * controller_->states[state_].speed;
+    rest_.speed = speed;
+    rest_.clip = clip && !clip->tracks.empty() ? clip : nullptr;
+    rest_.reduced = rest_.clip && rest_.clip->reducedKeys && Animation().reducedMotion;
+    resting_ = true;
+    app->Rest(*this, !controller_->soleWriter);
+    if (!app->IsResting(*this)) resting_ = false;  // not in the animate list (not enabled)
+}
+
+double Animator::RestedSeconds() const {
+    const App* app = App::TryCurrent();
+    if (!app) return 0.0;
+    const double now = rest_.unscaled ? app->animatedUnscaledTime() : app->animatedTime();
+    return std::max(0.0, now - rest_.since) * rest_.rate;
+}
+
+void Animator::Wake() {
+    if (!resting_) return;
+    time_ += RestedSeconds();
+    resting_ = false;
+    if (App* app = App::TryCurrent()) app->Wake(*this);
+}
+
+void Animator::OnRest() {
+    if (Disturbed()) Wake();
+}
+
+// What the resting animator cannot be told about: its fields, the setting and what its
+// tracks wrote, all looked at directly (a couple of loads each).
+bool Animator::Disturbed() const {
+    if (speed != rest_.speed || controllerChanged_ || controller != loadedPath_) return true;
+    const AnimationClip* clip = rest_.clip;
+    if (!clip) return false;
+    if (clip->reducedKeys && Animation().reducedMotion != rest_.reduced) return true;
+    for (const AnimationTrack& track : clip->tracks) {
+        const Binding& b = bindings_[track.propertyIndex];
+        // Gone, or its component gone (only a field's binding has one): the next frame finds
+        // them again (see Resolve).
+        if (b.target.GetObject() != b.object || (b.owner && b.component.Get() != b.owner)) return true;
+        if (!b.Holds()) return true;
+    }
+    return false;
+}
 
 // Most calls (two a frame for every animator) find nothing new, or no event before the next
 // one found after the last look; that is answered here, small enough to be inlined.
@@ -552,6 +634,7 @@ bool Animator::FireEventsUpTo(double to, bool leaving) {
 
 void Animator::Advance(float scaledDelta, float unscaledDelta) {
     if (!HasOwner()) return;
+    Wake();
     EnsureEntered();
     if (!entered_) return;
     const double animatorSpeed = std::max(0.0f, speed);
@@ -633,7 +716,7 @@ void Animator::UpcomingEvents(float horizon, std::vector<UpcomingEvent>& out) co
     // A controller changed since the last frame starts over on the next.
     const bool playing = entered_ && !controllerChanged_;
     std::size_t state = playing ? state_ : c.defaultState;
-    double t = playing ? time_ : 0.0;
+    double t = playing ? PlayedTime() : 0.0;
     double fired = playing ? firedUpTo_ : -1.0;
     // A set trigger that some transition waits for is taken on the next frame.
     const auto pending = [&](std::size_t from) -> const AnimatorTransition* {
@@ -712,6 +795,10 @@ bool Animator::SendEvent(std::string_view operation) {
 // Asked of every track of every animator each frame: kept where ApplyTracks can inline it.
 inline bool Animator::Binding::Unchanged(const AnimationTrack& track, float t, bool reduced) const {
     if (lastTrack != &track || (lastTime != t && !track.constant) || lastReduced != reduced) return false;
+    return Holds();
+}
+
+inline bool Animator::Binding::Holds() const {
     if (writtenAt) {
         // Sizes the compiler knows, so each compare is a couple of loads rather than a call.
         const auto same = [this](auto n) { return std::memcmp(writtenAt, written.data(), n) == 0; };

@@ -18,6 +18,13 @@
 //   everything its tracks wrote is first put back to the value it had before the animator
 //   first wrote it (so a pooled block comes back standing, not fallen).
 // - While playing, values written by tracks stay as last written; leaving a state restores nothing.
+// - One holding a still pose (a clip that has ended or loops constant keys, no event or exit
+//   time ahead, no transition its parameters allow) rests out of the frame's animate list,
+//   only looking each frame whether what its tracks wrote is still there; a trigger, a flag,
+//   Play, a controller or speed change, or a write to one of its properties from elsewhere
+//   wakes it, and it plays on as if it had never stopped. Playing a controller that says it
+//   is the sole writer of its targets, it does not even look: only a trigger, a flag, Play,
+//   a controller given or being enabled wake it (its clock runs on at the speed it rested at).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -108,7 +115,10 @@ public:
     void Advance(float scaledDelta, float unscaledDelta);
 
     void OnAnimate() override;
+    void OnRest() override;
     void OnDisable() override;
+    // Whether it rests now (see above).
+    bool resting() const { return resting_; }
 
 private:
     // Where an animated property lives on this object, and its value before any track wrote it.
@@ -136,6 +146,7 @@ private:
         std::array<std::byte, 16> written{};
 
         bool Unchanged(const AnimationTrack& track, float t, bool reduced) const;
+        bool Holds() const;  // the target still has what the last write left
         void Forget() {
             lastTrack = nullptr;
             writtenSize = 0;
@@ -143,6 +154,13 @@ private:
     };
 
     bool EnsureController() const;
+    // Resting: the frames it sits out cost nothing; they are counted when it wakes.
+    bool CanRest() const;
+    void StartResting();
+    bool Disturbed() const;  // something another part of the game changed wakes it
+    void Wake();
+    double RestedSeconds() const;  // clip seconds of the frames sat out
+    double PlayedTime() const { return resting_ ? time_ + RestedSeconds() : time_; }
     // The played controller's trigger names and the set ones: index of `name` in its list,
     // or npos when it waits for no such trigger.
     std::size_t TriggerIndex(std::string_view name) const;
@@ -257,6 +275,15 @@ private:
         double at = 0.0;
     } nextEvent_;
     std::vector<Binding> bindings_;  // by AnimatorController::properties index; kept across rewinds
+    bool resting_ = false;
+    struct Rest {
+        double since = 0.0;     // the app's animated time (scaled or unscaled, as the clip) then
+        double rate = 0.0;      // clip seconds per second
+        float speed = 0.0f;     // `speed` then
+        bool reduced = false;   // reduced motion then, when the clip has keys for it
+        bool unscaled = false;  // the clip plays on unscaled time
+        const AnimationClip* clip = nullptr;  // null: none or no tracks
+    } rest_;
     std::set<std::string, std::less<>> warnedOperations_;
     bool warnedTransitionLoop_ = false;
 };

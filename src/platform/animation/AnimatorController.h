@@ -84,6 +84,9 @@ struct AnimationClip {
     bool unscaled = false;  // plays on unscaled time (runs while the time scale is 0)
     std::vector<AnimationEvent> events;  // sorted by time, stable for equal times
     std::vector<AnimationTrack> tracks;
+    // Every track is constant: the clip poses the same at any time, so a loop of it rests.
+    bool still = false;
+    bool reducedKeys = false;  // some track has keys of its own for reduced motion
 };
 
 struct AnimatorCondition {
@@ -117,6 +120,9 @@ public:
     std::map<std::string, bool, std::less<>> flagDefaults;
     std::vector<AnimatedProperty> properties;  // see AnimationTrack::propertyIndex
     std::vector<std::string> triggers;         // each trigger some transition waits for, once
+    // Nothing but this controller writes what its tracks write (a block's "motion" child), so
+    // a resting animator need not look at it: only what it is told wakes it.
+    bool soleWriter = false;
 
     bool empty() const { return states.empty(); }
     std::optional<std::size_t> FindState(std::string_view name) const;

@@ -317,10 +317,11 @@ class ControllerParser {
 public:
     std::shared_ptr<AnimatorController> Parse(const json& root) {
         RequireObject(root, "top level");
-        CheckKeys(root, "top level", {"parameters", "unscaled", "clips", "states", "anyState", "default"});
+        CheckKeys(root, "top level", {"parameters", "unscaled", "soleWriter", "clips", "states", "anyState", "default"});
         auto controller = std::make_shared<AnimatorController>();
         out_ = controller.get();
         unscaledDefault_ = OptBool(root, "unscaled", false, "top level");
+        out_->soleWriter = OptBool(root, "soleWriter", false, "top level");
         ParseParameters(root);
         ParseClips(root);
         ParseStates(root);
@@ -427,6 +428,7 @@ private:
     void NumberTracks() {
         std::vector<AnimatedProperty>& props = out_->properties;
         for (AnimationClip& clip : out_->clips) {
+            clip.still = true;
             for (AnimationTrack& track : clip.tracks) {
                 const auto same = [&](const AnimatedProperty& p) {
                     return p.target == track.target && p.property == track.property &&
@@ -439,6 +441,8 @@ private:
                 it->channels |= track.Channels();
                 track.propertyIndex = static_cast<std::size_t>(it - props.begin());
                 track.constant = HoldsOneValue(track.keys) && HoldsOneValue(track.reducedKeys);
+                clip.still = clip.still && track.constant;
+                clip.reducedKeys = clip.reducedKeys || !track.reducedKeys.empty();
             }
         }
     }

@@ -361,13 +361,42 @@ void App::MarkEnabled(Component& c) {
     const bool listed[kFrameLists] = {true, (c.frameHooks_ & Component::kFixedUpdate) != 0,
                                       (c.frameHooks_ & Component::kUpdate) != 0,
                                       (c.frameHooks_ & Component::kOnAnimate) != 0};
-    for (std::size_t i = 0; i < kFrameLists; ++i) {
-        if (!listed[i] || c.appSlots_[i] >= 0) continue;
-        c.appSlots_[i] = static_cast<int>(frameLists_[i].items.size());
-        frameLists_[i].items.push_back(&c);
-    }
+    for (std::size_t i = 0; i < kFrameLists; ++i)  // none joins kResting by enabling
+        if (listed[i]) Join(c, i);
     QueueStart(c);
 }
+
+void App::Join(Component& c, std::size_t list) {
+    if (c.appSlots_[list] >= 0) return;
+    c.appSlots_[list] = static_cast<int>(frameLists_[list].items.size());
+    frameLists_[list].items.push_back(&c);
+}
+
+void App::Leave(Component& c, std::size_t list) {
+    int& slot = c.appSlots_[list];
+    if (slot < 0) return;
+    frameLists_[list].items[static_cast<std::size_t>(slot)] = nullptr;
+    ++frameLists_[list].blanks;
+    slot = -1;
+}
+
+void App::Rest(Component& c, bool watched) {
+    if (c.appSlots_[kAnimated] < 0) return;
+    Leave(c, kAnimated);
+    Join(c, watched ? kResting : kUnwatched);
+}
+
+void App::Wake(Component& c) {
+    const std::size_t list = c.appSlots_[kResting] >= 0 ? kResting : kUnwatched;
+    const int slot = c.appSlots_[list];
+    if (slot < 0) return;
+    const bool animatedThisFrame = animating_ && static_cast<std::size_t>(slot) >= restedFrom_[list];
+    Leave(c, list);
+    Join(c, kAnimated);
+    if (animating_ && !animatedThisFrame) woken_.emplace_back(&c);
+}
+
+bool App::IsResting(const Component& c) const { return c.appSlots_[kResting] >= 0 || c.appSlots_[kUnwatched] >= 0; }
 
 void App::MarkDisabled(Component& c) {
     c.enableCalled_ = false;
@@ -376,13 +405,7 @@ void App::MarkDisabled(Component& c) {
 
 void App::LeaveFrameLists(Component& c) {
     static_assert(std::extent_v<decltype(Component::appSlots_)> == kFrameLists);
-    for (std::size_t i = 0; i < kFrameLists; ++i) {
-        int& slot = c.appSlots_[i];
-        if (slot < 0) continue;
-        frameLists_[i].items[static_cast<std::size_t>(slot)] = nullptr;
-        ++frameLists_[i].blanks;
-        slot = -1;
-    }
+    for (std::size_t i = 0; i < kFrameLists; ++i) Leave(c, i);
 }
 
 namespace {
@@ -563,11 +586,27 @@ void App::Step(float unscaledDeltaTime) {
     // 4. delayed calls, sequences, animation
     scheduler_.RunDueInvokes(clock_);
     scheduler_.ResumeWaiting(clock_);
-    ForEachActive(frameLists_[kAnimated], [](Component& c) { c.OnAnimate(); });
+    Animate();
 
     // 5. end of frame
     FinishFrame();
     inFrame_ = false;
+}
+
+// The animating, then the resting (which may wake), then those woken meanwhile, each once.
+void App::Animate() {
+    animating_ = true;
+    for (const std::size_t list : {kResting, kUnwatched}) restedFrom_[list] = frameLists_[list].items.size();
+    ForEachActive(frameLists_[kAnimated], [](Component& c) { c.OnAnimate(); });
+    ForEachActive(frameLists_[kResting], [](Component& c) { c.OnRest(); });
+    for (std::size_t i = 0; i < woken_.size(); ++i) {  // a woken one may wake more
+        Component* c = woken_[i].Get();
+        if (c && c->appSlots_[kAnimated] >= 0 && c->started_ && c->enabled_ && c->owner_->activeInHierarchy())
+            c->OnAnimate();
+    }
+    woken_.clear();
+    animating_ = false;
+    animated_ = {clock_.time, clock_.unscaledTime};
 }
 
 void App::FinishFrame() {

@@ -237,6 +237,18 @@ public:
 
     // --- the frame ---
     void Step(float unscaledDeltaTime);
+    // A component whose OnAnimate has nothing to do for a while (an animator holding a still
+    // pose) rests: it leaves the animate list, and is asked OnRest each frame instead (or,
+    // not watched, nothing at all), until Wake puts it back at the list's end. One woken
+    // during the animate phase that has not animated this frame yet still does. Only an
+    // enabled one with an OnAnimate can rest.
+    void Rest(Component& c, bool watched = true);
+    void Wake(Component& c);
+    bool IsResting(const Component& c) const;
+    // Scaled and unscaled time of the last animate phase to finish: how far a resting
+    // component's frames have gone.
+    double animatedTime() const { return animated_.scaled; }
+    double animatedUnscaledTime() const { return animated_.unscaled; }
     // Hooks that run after each fixed step (trigger volumes use it).
     void AddFixedStepHook(std::function<void()> hook) { fixedStepHooks_.push_back(std::move(hook)); }
     bool inEndOfFrame() const { return inEndOfFrame_; }
@@ -298,8 +310,21 @@ private:
         std::vector<Component*> items;
         std::size_t blanks = 0;
     };
-    enum : std::size_t { kEnabled, kFixedUpdaters, kUpdaters, kAnimated, kFrameLists };
+    // Resting ones move from kAnimated to kResting, or to kUnwatched (never walked), and back.
+    enum : std::size_t { kEnabled, kFixedUpdaters, kUpdaters, kAnimated, kResting, kUnwatched, kFrameLists };
     FrameList frameLists_[kFrameLists];
+    void Join(Component& c, std::size_t list);
+    void Leave(Component& c, std::size_t list);
+    void Animate();
+    // The animate phase under way: resting ones woken in it wait here for their turn, and
+    // those past `restedFrom` in a resting list rested in it (they have animated this frame).
+    bool animating_ = false;
+    std::size_t restedFrom_[kFrameLists] = {};
+    std::vector<Ref<Component>> woken_;
+    struct AnimatedClock {
+        double scaled = 0.0;
+        double unscaled = 0.0;
+    } animated_;
     std::uint64_t componentGeneration_ = 0;
     static inline std::uint64_t lastSerial_ = 0;
     const std::uint64_t serial_ = ++lastSerial_;

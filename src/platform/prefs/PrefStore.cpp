@@ -123,6 +123,7 @@ json WriteEntries(const PrefEntries& entries) {
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
 bool PrefStore::Load() {
+    ++changes_;
     entries_.clear();
     saveBlocked_ = false;
     std::error_code ec;
@@ -196,6 +197,7 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 }
 
 void PrefStore::Set(std::string_view key, PrefValue value) {
+    ++changes_;
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second = std::move(value);
@@ -220,9 +222,15 @@ bool PrefStore::HasKey(std::string_view key) const { return entries_.find(key) !
 
 void PrefStore::DeleteKey(std::string_view key) {
     const auto found = entries_.find(key);
-    if (found != entries_.end()) entries_.erase(found);
+    if (found != entries_.end()) {
+        entries_.erase(found);
+        ++changes_;
+    }
 }
 
-void PrefStore::DeleteAll() { entries_.clear(); }
+void PrefStore::DeleteAll() {
+    entries_.clear();
+    ++changes_;
+}
 
 }  // namespace tw

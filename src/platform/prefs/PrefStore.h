@@ -10,6 +10,7 @@
 // line and the others are kept. A file that cannot be read at all is never overwritten: it is moved aside to
 // "<file>.unreadable-YYYYMMDD-HHMMSS" (a suffix -2, -3, ... when that name is taken), one
 // developer-log line names both paths, and the store starts empty. Main thread only.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -50,6 +51,9 @@ public:
     // Every entry, in key order.
     const PrefEntries& Entries() const { return entries_; }
     const std::filesystem::path& File() const { return file_; }
+    // Moves on whenever the entries of any store change (set, deleted or loaded), so a reader
+    // asked every frame may keep what it read until then.
+    static std::uint64_t Changes() { return changes_; }
 
 private:
     template <class T>
@@ -61,6 +65,7 @@ private:
     PrefEntries entries_;
     // Set when an unreadable file could not be moved aside: saving would destroy it.
     bool saveBlocked_ = false;
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 //   Start      once, before its first frame or fixed step
 //   FixedUpdate / Update   every fixed step (0.02 s of scaled time) / every frame
 //   OnAnimate  every frame after the timed sequences (animation controllers, particles)
+//   OnRest     instead of OnAnimate while the component rests (see App::Rest)
 //   OnApplicationFocus, OnTriggerEnter   focus changes and trigger-volume contacts
 //   OnDisable / OnDestroy
 #include <array>
@@ -46,6 +47,9 @@ public:
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void OnAnimate() {}
+    // Every frame while the component rests out of the animate list: a cheap look at whether
+    // something it cannot be told about woke it (App::Wake).
+    virtual void OnRest() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
     virtual void OnDisable() {}
@@ -94,7 +98,7 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     unsigned frameHooks_ = 0;    // FrameHooks(), read once as it wakes
     int startSlot_ = -1;         // slot in the app's list of those to start at the next turn
-    int appSlots_[4] = {-1, -1, -1, -1};  // slots in the app's frame lists while enabled
+    int appSlots_[6] = {-1, -1, -1, -1, -1, -1};  // slots in the app's frame lists while enabled
     mutable int runningSequences_ = 0;  // the scheduler's count of this one's unfinished sequences
 };
 
