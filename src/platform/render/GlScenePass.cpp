@@ -19,43 +19,19 @@ namespace {
 constexpr GLsizei kVertexFloats = 12;
 // Instance layout: model matrix (4 columns), tint, glow (rgb) with "takes shadows" in alpha.
 constexpr GLsizei kInstanceFloats = 24;
-constexpr GLsizei kInstanceVec4s = kInstanceFloats / 4;
-// The instance block the vertex shaders read: room for this many vec4s, within the 16 KB
-// every driver gives a uniform block.
-constexpr GLsizei kBlockVec4s = 784;
-constexpr GLsizeiptr kBlockBytes = kBlockVec4s * 16;
-constexpr GLuint kInstanceBinding = 0;
-// Of a mesh drawn many times, at most this many copies go into one draw.
-constexpr std::uint32_t kMostCopies = 128;
-// ...and its copies take no more than this in the driver's memory (a large model draws in
-// chunks of fewer copies instead).
-constexpr std::size_t kCopyBudgetBytes = 512 * 1024;
-
-// A batch is drawn as one plain draw over copies of its mesh, not as an instanced draw: a
-// software renderer runs its whole vertex pipeline again for every instance, and pays for
-// its set-up each time. The copy a vertex belongs to picks its instance from the block.
-const char* const kInstanceFetch = R"(
-layout(std140) uniform Instances {
-    vec4 uInstances[INSTANCE_VEC4S];
-};
-uniform int uFirstInstance;    // this draw's first instance in the block, in vec4s
-uniform int uVertexCount;      // vertices of one copy of the mesh
-
-int InstanceAt() { return uFirstInstance + gl_VertexID / uVertexCount * INSTANCE_STRIDE; }
-mat4 InstanceModel(int at) { return mat4(uInstances[at], uInstances[at + 1], uInstances[at + 2], uInstances[at + 3]); }
-)";
-
-// The instance block's declarations, for a vertex shader's source.
-std::string WithInstances(const char* vertexBody) {
-    return "#define INSTANCE_VEC4S " + std::to_string(kBlockVec4s) + "\n#define INSTANCE_STRIDE " +
-           std::to_string(kInstanceVec4s) + "\n" + kInstanceFetch + vertexBody;
-}
+constexpr GLuint kFirstInstanceAttribute = 4;
 
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec4 iGlow;
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -88,10 +64,7 @@ out vec4 vShadowPos;
 out float vReceive;
 
 void main() {
-    int at = InstanceAt();
-    mat4 model = InstanceModel(at);
-    vec4 iTint = uInstances[at + 4];
-    vec4 iGlow = uInstances[at + 5];
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(model) * aNormal);
     world.xyz += n * uExpand;
@@ -223,9 +196,13 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
 uniform mat4 uViewProj;
 void main() {
-    mat4 model = InstanceModel(InstanceAt());
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     gl_Position = uViewProj * model * vec4(aPosition, 1.0);
 }
 )";
@@ -288,36 +265,23 @@ bool ScenePass::Init(std::string& error) {
     // A variant every run draws with shows at once whether the shaders build on this driver;
     // the others are built when first drawn (a compiled program is most of a megabyte in a
     // software driver, so one nothing draws with is not made).
-    GLint alignment = 16;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    blockAlignment_ = std::max<GLint>(alignment, 16);
-    // A draw's instances start anywhere in the block's first aligned stretch.
-    const GLsizei slack = blockAlignment_ / 16 - 1;
-    drawCopies_ = static_cast<std::uint32_t>(std::clamp<GLsizei>((kBlockVec4s - slack) / kInstanceVec4s, 1, kMostCopies));
     if (!BuildLit(kShadows | kGloss, error)) return false;
-    if (!depth_.Build("shadow", WithInstances(kDepthVertex), kDepthFragment, error)) return false;
-    depth_.BindBlock("Instances", kInstanceBinding);
+    if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, error)) return false;
     glGenBuffers(1, &instanceBuffer_);
     return true;
 }
 
-ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh, std::uint32_t instances) {
+ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh) {
     GpuMesh& gpu = meshes_[mesh->id()];
-    const std::uint32_t wanted = std::min(instances, CopiesFor(*mesh));
-    if (gpu.vao && gpu.revision == mesh->revision() && !gpu.source.expired() && gpu.copies >= wanted) return &gpu;
+    if (gpu.vao && gpu.revision == mesh->revision() && !gpu.source.expired()) return &gpu;
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
         glGenBuffers(1, &gpu.ebo);
     }
-    // A mesh that is drawn more often than it has copies gets twice as many, so that a
-    // growing path does not upload it again every few frames.
-    const bool same = gpu.revision == mesh->revision() && !gpu.source.expired();
-    gpu.copies = std::min(std::max({wanted, same ? gpu.copies * 2 : 1u, 1u}), CopiesFor(*mesh));
     gpu.source = mesh;
     gpu.revision = mesh->revision();
     gpu.flat = FlatFaces(*mesh);
-    gpu.vertexCount = static_cast<GLint>(mesh->positions.size());
 
     std::vector<float> vertices;
     vertices.reserve(mesh->positions.size() * kVertexFloats);
@@ -330,22 +294,10 @@ ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh, std::uint32_t instanc
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    const auto copyBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(float));
-    glBufferData(GL_ARRAY_BUFFER, copyBytes * gpu.copies, nullptr, GL_STATIC_DRAW);
-    for (std::uint32_t k = 0; k < gpu.copies; ++k) glBufferSubData(GL_ARRAY_BUFFER, copyBytes * k, copyBytes, vertices.data());
-    // Each submesh's indices, once for every copy, each copy's pointing at its own vertices.
-    std::vector<std::uint32_t> indices;
-    gpu.submeshStart.clear();
-    for (std::size_t s = 0; s < mesh->SubmeshCount(); ++s) {
-        const Submesh sub = mesh->GetSubmesh(s);
-        gpu.submeshStart.push_back(static_cast<std::uint32_t>(indices.size()));
-        for (std::uint32_t k = 0; k < gpu.copies; ++k)
-            for (std::uint32_t i = sub.firstIndex; i < sub.firstIndex + sub.indexCount && i < mesh->indices.size(); ++i)
-                indices.push_back(mesh->indices[i] + k * static_cast<std::uint32_t>(gpu.vertexCount));
-    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = kVertexFloats * sizeof(float);
     const GLint sizes[4] = {3, 3, 4, 2};
     std::size_t offset = 0;
@@ -354,14 +306,12 @@ ScenePass::GpuMesh* ScenePass::Upload(const MeshPtr& mesh, std::uint32_t instanc
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
         offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
     }
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(kFirstInstanceAttribute + a);
+        glVertexAttribDivisor(kFirstInstanceAttribute + a, 1);
+    }
     glBindVertexArray(0);
     return &gpu;
-}
-
-std::uint32_t ScenePass::CopiesFor(const Mesh& mesh) const {
-    const std::size_t copyBytes = mesh.positions.size() * kVertexFloats * sizeof(float) + mesh.indices.size() * sizeof(std::uint32_t);
-    const std::size_t fit = kCopyBudgetBytes / std::max<std::size_t>(copyBytes, 1);
-    return static_cast<std::uint32_t>(std::clamp<std::size_t>(fit, 1, drawCopies_));
 }
 
 void ScenePass::CollectGarbage() {
@@ -446,10 +396,8 @@ void ScenePass::UploadInstances() {
     // costs a software renderer nothing (it has read the last draws' instances already).
     // Only the instances added since the last upload of this camera go up, unless it is new.
     const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
-    // A draw binds a whole block from its first instance on, so the storage reaches a block
-    // past the last one.
-    if (bytes + kBlockBytes > instanceBytes_) {
-        instanceBytes_ = std::max<GLsizeiptr>(bytes + kBlockBytes, instanceBytes_ * 2);
+    if (bytes > instanceBytes_) {
+        instanceBytes_ = std::max<GLsizeiptr>(bytes, instanceBytes_ * 2);
         glBufferData(GL_ARRAY_BUFFER, instanceBytes_, nullptr, GL_STREAM_DRAW);
         instanceBytesUp_ = 0;
     }
@@ -459,33 +407,31 @@ void ScenePass::UploadInstances() {
     instanceBytesUp_ = bytes;
 }
 
-void ScenePass::BindInstances(std::uint32_t firstInstance, const GpuMesh& gpu) {
-    const auto at = static_cast<GLintptr>(firstInstance) * kInstanceFloats * static_cast<GLintptr>(sizeof(float));
-    const GLintptr block = at - at % blockAlignment_;
-    glBindBufferRange(GL_UNIFORM_BUFFER, kInstanceBinding, instanceBuffer_, block, kBlockBytes);
-    inUse_->Set("uFirstInstance", static_cast<int>((at - block) / 16));
-    inUse_->Set("uVertexCount", std::max(gpu.vertexCount, 1));
+void ScenePass::BindInstances(std::uint32_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const std::size_t base = static_cast<std::size_t>(firstInstance) * static_cast<std::size_t>(stride);
+    for (GLuint a = 0; a < 6; ++a)
+        glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
 }
 
 void ScenePass::DrawShapes(const Batch& b, const GpuMesh* gpu) {
     const RenderItem& item = *b.item;
     const Submesh sub = item.mesh->GetSubmesh(item.submesh);
-    if (sub.indexCount == 0 || item.submesh >= gpu->submeshStart.size()) return;
+    if (sub.indexCount == 0) return;
     glBindVertexArray(gpu->vao);
-    const std::size_t start = gpu->submeshStart[item.submesh];
-    for (std::uint32_t done = 0; done < b.count; done += gpu->copies) {
-        const std::uint32_t copies = std::min(gpu->copies, b.count - done);
-        BindInstances(b.first + done, *gpu);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount * copies), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(start * sizeof(std::uint32_t)));
-        ++lastDrawCalls;
-    }
+    BindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(b.count));
+    ++lastDrawCalls;
 }
 
 void ScenePass::DrawBatches(std::span<const Batch> batches, Textures* textures) {
     for (const Batch& b : batches) {
         const RenderItem& item = *b.item;
-        const GpuMesh* gpu = Upload(item.mesh, b.count);
+        const GpuMesh* gpu = Upload(item.mesh);
         if (textures) {
             const Material& m = *item.material;
             const GLuint texture = m.texture.empty() ? 0 : textures->Load(m.texture);
@@ -537,7 +483,7 @@ void ScenePass::DrawOutlines(const std::vector<Batch>& batches) {
         outline->Set("uExpand", m->outlineWidth);
         if (b.item->twoSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        DrawShapes(b, Upload(b.item->mesh, b.count));
+        DrawShapes(b, Upload(b.item->mesh));
     }
     glBindVertexArray(0);
     if (any) glCullFace(GL_BACK);
@@ -551,8 +497,7 @@ bool ScenePass::BuildLit(unsigned features, std::string& error) {
                                     {kUnlit, "UNLIT"}, {kOutline, "OUTLINE"}, {kFlat, "FLAT"}})
         if (features & bit) defines += std::string("#define ") + name + "\n";
     auto program = std::make_unique<Program>();
-    if (!program->Build("scene", defines + WithInstances(kLitVertex), defines + kLitFragment, error)) return false;
-    program->BindBlock("Instances", kInstanceBinding);
+    if (!program->Build("scene", defines + kLitVertex, defines + kLitFragment, error)) return false;
     program->Use();
     program->Set("uTexture", 0);
     program->Set("uShadowMap", 1);
@@ -766,7 +711,6 @@ bool ScenePass::RenderShadows(const RenderScene& scene, const CameraDrawList& li
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth_.Use();
-    inUse_ = &depth_;
     depth_.Set("uViewProj", lightViewProj);
     DrawBatches(batches, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);

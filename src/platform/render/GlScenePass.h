@@ -1,7 +1,6 @@
 #pragma once
 // Draws what one camera sees: the sun's shadow map fitted to the camera, the opaque things
-// (one draw per mesh, submesh and material, over copies of the mesh), then the see-through
-// ones far to near.
+// (one instanced draw per mesh, submesh and material), then the see-through ones far to near.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +41,7 @@ public:
     int shadowMapSize = 2048;
     // False: every draw through the one program with every feature, to check the others by.
     bool variants = true;
-    std::size_t lastDrawCalls = 0;  // draws of the last camera, for the demo's overlay
+    std::size_t lastDrawCalls = 0;  // instanced draws of the last camera, for the demo's overlay
 
 private:
     struct GpuMesh {
@@ -50,9 +49,6 @@ private:
         std::uint64_t revision = 0;
         GLuint vao = 0, vbo = 0, ebo = 0;
         bool flat = false;  // each triangle of one normal and one colour
-        std::uint32_t copies = 0;  // of the mesh in the buffers, each with vertices of its own
-        GLint vertexCount = 0;     // of one copy
-        std::vector<std::uint32_t> submeshStart;  // each submesh's copies' first index
     };
     struct Batch {
         std::uint32_t first = 0;  // first instance in the instance buffer
@@ -60,18 +56,14 @@ private:
         const RenderItem* item = nullptr;  // mesh, submesh and material of the batch
     };
 
-    // The mesh's GPU copy, with copies enough for a draw of this many instances at once (or
-    // as many as it may have).
-    GpuMesh* Upload(const MeshPtr& mesh, std::uint32_t instances);
-    std::uint32_t CopiesFor(const Mesh& mesh) const;
-    // Groups consecutive items that can share one draw and fills the instance data.
+    GpuMesh* Upload(const MeshPtr& mesh);
+    // Groups consecutive items that can share one instanced draw and fills the instance data.
     void MakeBatches(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order, std::vector<Batch>& batches);
     // Moves the solid batch made from `order` that lies behind all others, if one does, to the end.
     void MoveBehindLast(const std::vector<RenderItem>& items, const std::vector<std::uint32_t>& order,
                         const Camera& camera, std::vector<Batch>& batches);
     void UploadInstances();
-    // Points the program in use at the instances from this one on.
-    void BindInstances(std::uint32_t firstInstance, const GpuMesh& gpu);
+    void BindInstances(std::uint32_t firstInstance);
     // Without textures: the shadow pass, shapes only (its program already in use).
     void DrawBatches(std::span<const Batch> batches, Textures* textures);
     void DrawOutlines(const std::vector<Batch>& batches);
@@ -122,8 +114,6 @@ private:
     Program* inUse_ = nullptr;
     Program depth_;
     GLuint instanceBuffer_ = 0;
-    GLint blockAlignment_ = 16;     // of a uniform block's start in a buffer
-    std::uint32_t drawCopies_ = 1;  // instances the block holds for one draw
     GLsizeiptr instanceBytes_ = 0;    // the instance buffer's storage
     GLsizeiptr instanceBytesUp_ = 0;  // of this camera's instances, how many are uploaded
     std::vector<float> instanceData_;

@@ -97,11 +97,6 @@ GLint Program::Uniform(const char* name) {
     return location;
 }
 
-void Program::BindBlock(const char* name, GLuint binding) {
-    const GLuint block = glGetUniformBlockIndex(id_, name);
-    if (block != GL_INVALID_INDEX) glUniformBlockBinding(id_, block, binding);
-}
-
 void Program::Set(const char* name, const glm::mat4& m) { glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(m)); }
 
 bool Target::Resize(int w, int h, int sampleCount, bool withDepth) {

@@ -33,8 +33,6 @@ public:
     // Compiles and links; on failure, error names the program and the compiler's first line.
     bool Build(const std::string& name, const std::string& vertexBody, const std::string& fragmentBody, std::string& error);
     void Use() const { glUseProgram(id_); }
-    // Reads the named uniform block from this binding point; nothing when it has none.
-    void BindBlock(const char* name, GLuint binding);
     GLint Uniform(const char* name);
 
     void Set(const char* name, int v) { glUniform1i(Uniform(name), v); }

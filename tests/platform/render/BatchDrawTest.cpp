@@ -1,6 +1,6 @@
-// Many things of one mesh and material go to the GPU as one batch, drawn over copies of the
-// mesh in chunks as large as the instance block holds: each must still show where it stands,
-// in its own colour, whatever chunk it falls in, with the desktop and the ES shaders alike.
+// Many things of one mesh and material go to the GPU as one batch, one instanced draw: each
+// must still show where it stands, in its own colour, with the desktop and the ES shaders
+// alike.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,10 +101,8 @@ TEST_P(BatchDrawTest, EveryBlockShowsInItsOwnColourWhereItStands) {
     }
 }
 
-// One block; a chunk and one more; several chunks and a part of one.
 INSTANTIATE_TEST_SUITE_P(Counts, BatchDrawTest,
-                         ::testing::Values(Case{"one", 1, false}, Case{"pastOneChunk", 129, false},
-                                           Case{"manyChunks", 300, false}, Case{"manyChunksEs", 300, true}),
+                         ::testing::Values(Case{"one", 1, false}, Case{"many", 300, false}, Case{"manyEs", 300, true}),
                          [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 
 }  // namespace
