@@ -13,7 +13,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j 4 >/dev/null
+cmake --build "$build" -j "${TW_JOBS:-4}" >/dev/null  # TW_JOBS caps it on a shared machine
 game="$build/tumblewalk"
 counters="$build/bench/tw_counters.so"
 commit="$(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- src bench || echo +)"

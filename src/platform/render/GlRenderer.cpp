@@ -65,15 +65,16 @@ void main() {
 
 // The finished frame onto the window, stretched when the sizes differ. A draw rather than a
 // framebuffer blit: the window's pixel format is not the frame's, and on a software rasteriser
-// the first such converting blit costs more than the splash itself.
+// the first such converting blit costs more than the splash itself. One read per pixel, whose
+// filter the copy sets: nearest at the frame's size, where each pixel centre is its own
+// texel's (a choice between two reads would cost a software rasteriser both of them).
 const char* const kCopyFragment = R"(
 in vec2 vUv;
 uniform sampler2D uFrame;
-uniform bool uSameSize;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    fragColor = uSameSize ? texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0) : texture(uFrame, vUv);
+    fragColor = texture(uFrame, vUv);
 }
 )";
 
@@ -325,9 +326,11 @@ void GlRenderer::CopyFrameTo(unsigned framebuffer, glm::ivec2 size) {
     glDisable(GL_CULL_FACE);
     impl.copying.Use();
     impl.copying.Set("uFrame", 0);
-    impl.copying.Set("uSameSize", size == impl.screen);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, impl.resolved.color);
+    const GLint filter = size == impl.screen ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindVertexArray(impl.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
