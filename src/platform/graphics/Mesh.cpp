@@ -162,9 +162,10 @@ namespace {
 std::mutex g_meshMutex;
 struct MeshLibrary {
     std::map<std::string, MeshPtr> added;   // by name, from AddMesh
-    // Voxel models by the file they came from, so apps with other asset folders (tests) each
-    // get their own; a null entry remembers a file that could not be read, so it is
-    // reported once and not read again every frame.
+    // Voxel models by name (each app has its own library, so a name means one file of its
+    // asset folder); a null entry remembers a file that could not be read, so it is
+    // reported once and not read again every frame. A model found again is found without
+    // building its file's path.
     std::map<std::string, MeshPtr> loaded;
     std::set<std::string> unknown;          // other names, reported once
 };
@@ -202,20 +203,18 @@ MeshPtr FindMesh(const std::string& name) {
     if (name == "quad") return QuadMesh();
     if (name == "plane") return PlaneMesh();
     MeshLibrary& library = Library();
-    const std::string path = IsVoxelModel(name) ? AssetFile(name) : std::string();
     {
         std::lock_guard lock(g_meshMutex);
         if (auto it = library.added.find(name); it != library.added.end()) return it->second;
-        if (!path.empty()) {
-            if (auto it = library.loaded.find(path); it != library.loaded.end()) return it->second;
-        } else {
+        if (!IsVoxelModel(name)) {
             if (library.unknown.insert(name).second) Log("mesh not found: " + name);
             return nullptr;
         }
+        if (auto it = library.loaded.find(name); it != library.loaded.end()) return it->second;
     }
-    MeshPtr mesh = LoadVoxelMesh(name, path);
+    MeshPtr mesh = LoadVoxelMesh(name, AssetFile(name));
     std::lock_guard lock(g_meshMutex);
-    library.loaded[path] = mesh;
+    library.loaded[name] = mesh;
     return mesh;
 }
 

@@ -10,6 +10,10 @@ constexpr std::size_t kNameRoom = 32;
 }  // namespace
 
 std::unique_ptr<Component> MeshRenderer::Clone() const {
+    // The template finds its mesh once, as its first copy is made (when a pool is filled, as
+    // a scene is set up), and every copy shares it: a copy's first draw in play neither reads
+    // a model file nor looks one up.
+    GetMesh();
     auto copy = std::make_unique<MeshRenderer>(*this);
     copy->MakeSlots();
     return copy;

@@ -32,8 +32,9 @@ public:
     void SetAllMaterials(const MaterialPtr& material);
     std::size_t MaterialCount() const { return materials.empty() ? 1 : materials.size(); }
 
-    // A copy (an instance of a template, a pool's spare) comes with its material slots made,
-    // so that setting its materials on its first use in play makes no heap call.
+    // A copy (an instance of a template, a pool's spare) comes with its mesh found and its
+    // material slots made, so that drawing it and setting its materials on its first use in
+    // play make no heap call.
     std::unique_ptr<Component> Clone() const override;
 
     void VisitFields(FieldVisitor& v) override {

@@ -6,6 +6,7 @@
 
 #include "platform/app/App.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshRenderer.h"
 
 namespace tw {
 namespace {
@@ -55,6 +56,26 @@ TEST_F(MeshLibraryTest, VoxelModelsComeFromTheRunningAppsAssetFolder) {
     }
     EXPECT_EQ(facesA, 6u);
     EXPECT_EQ(facesB, 12u);
+}
+
+TEST_F(MeshLibraryTest, ACopyOfARendererComesWithItsTemplatesMesh) {
+    // The model is read as the first copy is made (a pool filled at set-up), not at a copy's
+    // first draw in play: a file changed in between does not show, and copies of copies
+    // share the one mesh.
+    App app(Assets(root / "a"));
+    MeshRenderer templ;
+    templ.mesh = "models/thing.vox";
+    const std::unique_ptr<Component> copy = templ.Clone();
+    std::ofstream(root / "a/models/thing.vox") << "color x red\nlayer\nx.x\n";
+    const MeshPtr drawn = static_cast<const MeshRenderer&>(*copy).GetMesh();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->indices.size() / 6, 6u);
+    EXPECT_EQ(static_cast<const MeshRenderer&>(*copy->Clone()).GetMesh(), drawn);
+    // A name changed on the copy is looked up for the copy alone.
+    auto& renamed = static_cast<MeshRenderer&>(*copy);
+    renamed.mesh = "cube";
+    EXPECT_EQ(renamed.GetMesh(), CubeMesh());
+    EXPECT_EQ(templ.GetMesh(), drawn);
 }
 
 TEST_F(MeshLibraryTest, MissingAndBrokenMeshesAreReportedOnce) {
