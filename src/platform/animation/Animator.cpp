@@ -209,12 +209,12 @@ void SetAnimatorTriggerListener(AnimatorTriggerListener listener) {
 }
 
 Animator::Animator(const Animator& other)
-    : ComponentT<Animator>(other),
-      controller(other.controller),
-      speed(other.speed),
-      controller_(other.controller_),
-      loadedPath_(other.loadedPath_) {
-    // Sized now, so that a pooled copy's first frame makes no heap call; bound on entering.
+    : ComponentT<Animator>(other), controller(other.controller), speed(other.speed) {
+    // The controller is read now (a template's once, for all its copies) and the bindings
+    // sized, so that a copy's first frame makes no heap call; bound on entering.
+    other.EnsureController();
+    controller_ = other.controller_;
+    loadedPath_ = other.loadedPath_;
     if (controller_) bindings_.resize(controller_->properties.size());
 }
 
@@ -919,6 +919,7 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
     binding.Forget();
     binding.object = nullptr;
     binding.owner = nullptr;
+    binding.turnedTo = glm::quat(0.0f, 0.0f, 0.0f, 0.0f);  // the angles were another object's
     GameObject* target = binding.target.Get();
     if (!target) {
         target = property.target.empty() ? &gameObject() : gameObject().Find(property.target);
@@ -987,10 +988,18 @@ bool Animator::WriteProperty(const AnimatedProperty& property, Binding& binding,
     Transform& tf = target.transform;
     switch (property.property) {
         case TrackProperty::position: tf.localPosition = Masked(tf.localPosition, value, channels); return true;
-        case TrackProperty::rotation:
-            // A whole rotation is set as given; one axis goes through the current angles.
-            tf.SetLocalEulerAngles(channels == 7u ? glm::vec3(value) : Masked(tf.localEulerAngles(), value, channels));
+        case TrackProperty::rotation: {
+            // A whole rotation is set as given; one axis goes over the current angles.
+            glm::vec3 angles(value);
+            if (channels != 7u) {
+                const bool ours = std::memcmp(&tf.localRotation, &binding.turnedTo, sizeof(glm::quat)) == 0;
+                angles = Masked(ours ? binding.angles : tf.localEulerAngles(), value, channels);
+            }
+            tf.SetLocalEulerAngles(angles);
+            binding.angles = angles;
+            binding.turnedTo = tf.localRotation;
             return true;
+        }
         case TrackProperty::scale: tf.localScale = Masked(tf.localScale, value, channels); return true;
         case TrackProperty::active: target.SetActive(value.x >= 0.5f); return true;
         case TrackProperty::field: {

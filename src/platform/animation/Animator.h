@@ -144,6 +144,11 @@ private:
         const void* writtenAt = nullptr;         // other tracks: where the bytes are kept
         std::size_t writtenSize = 0;             // 0: not seen; the next write goes ahead
         std::array<std::byte, 16> written{};
+        // A rotation's angles as this binding last set them, and the rotation they made: one
+        // axis is written over them while the rotation is still that one, rather than over
+        // angles read back off it (slower, and another set of angles past a quarter turn).
+        glm::vec3 angles{0.0f};
+        glm::quat turnedTo{0.0f, 0.0f, 0.0f, 0.0f};  // no rotation is this: none set yet
 
         // What was found last is still there: a couple of loads, asked every frame.
         bool Current() const {

@@ -279,6 +279,43 @@ TEST_F(AnimatorTrackTest, ARestingTrackWritesIntoTheReplacementOfItsTarget) {
     EXPECT_TRUE(Near(head->transform.localScale, {2, 2, 2}));
 }
 
+// One axis of a rotation played frame by frame turns about that axis only, also past a
+// quarter turn (where angles read back off the rotation come out as another set), and over
+// the angles another part of the game set, from the frame it set them.
+TEST_F(AnimatorTrackTest, OneRotationAxisTurnsOnlyThatAxisFrameByFrame) {
+    struct Case {
+        const char* name;
+        const char* property;
+        int axis;
+        int setAt;  // the frame at which other code sets `set`; -1: never
+        glm::vec3 set;
+    };
+    const Case cases[] = {
+        {"pitch", "rotation.x", 0, -1, {}},
+        {"yaw", "rotation.y", 1, -1, {}},
+        {"roll", "rotation.z", 2, -1, {}},
+        {"pitch over a roll set before", "rotation.x", 0, 0, {0, 0, 40}},
+        {"pitch over a yaw set halfway", "rotation.x", 0, 30, {0, 25, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Puppet p = MakePuppet(app, OneTrackController(std::string(R"({"target": "body", "property": ")") + c.property +
+                                                      R"(", "keys": [[0, 0], [2, 300]]})"));
+        glm::vec3 others(0.0f);
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == c.setAt) {
+                p.body->transform.localRotation = Euler(c.set);
+                others = c.set;
+            }
+            p.animator->Advance(0.05f, 0.05f);
+            glm::vec3 want = others;
+            want[c.axis] = 300.0f * 0.05f * static_cast<float>(frame + 1) / 2.0f;
+            ASSERT_LT(AngleBetween(p.body->transform.localRotation, Euler(want)), 0.2f) << "frame " << frame;
+        }
+        DestroyImmediate(p.rig);
+    }
+}
+
 // An object found by name stays bound while it lives, whatever happens around it; a
 // binding that looked for it again would write into the newcomer or find nothing.
 TEST_F(AnimatorTrackTest, ABoundTargetStaysBoundWhileItLives) {
