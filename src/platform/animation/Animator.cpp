@@ -820,7 +820,7 @@ void Animator::ApplyTracks() {
         // At a loop's end exactly, show the end pose rather than the next loop's start.
         if (t < kEps && time_ > kEps) t = clip->length;
     }
-    bindings_.resize(controller_->properties.size());
+    if (bindings_.size() != controller_->properties.size()) bindings_.resize(controller_->properties.size());
     const std::uint64_t serial = serial_;
     int reducedMotion = -1;  // asked of the app only when a track has reduced keys
     for (const AnimationTrack& track : clip->tracks) {
