@@ -1,6 +1,7 @@
 #include "path/HazardTell.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "data/GameManager.h"
@@ -36,14 +37,39 @@ void HazardTell::Update() {
     FaceCamera(*g);
 }
 
+namespace {
+
+// The turn about the vertical that faces a flat sign to the main camera: the same for every
+// sign in a frame, so it is worked out (and the camera found) once a frame, not once a sign.
+struct Facing {
+    Ref<GameObject> camera;
+    std::int64_t frame = -1;
+    bool turns = false;  // false: the camera looks straight down, so the signs keep their turn
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+const Facing& SignFacing() {
+    static Facing facing;
+    const std::int64_t frame = Time::frameCount();
+    // A camera that went (or another app's) is looked for again, on the frame too.
+    if (facing.frame == frame && facing.camera) return facing;
+    facing.frame = frame;
+    if (!facing.camera) facing.camera = Ref<GameObject>(App::Current().FindWithTag("MainCamera"));
+    facing.turns = false;
+    if (const GameObject* camera = facing.camera.Get()) {
+        const glm::vec3 f = camera->transform.forward();
+        facing.turns = std::abs(f.x) + std::abs(f.z) >= 1e-4f;
+        if (facing.turns) facing.rotation = glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    return facing;
+}
+
+}  // namespace
+
 // The sign is flat: whatever way the trap faces, it turns its face to the view.
 void HazardTell::FaceCamera(GameObject& sign) {
-    if (!camera_) camera_ = Ref<GameObject>(App::Current().FindWithTag("MainCamera"));
-    const GameObject* camera = camera_.Get();
-    if (!camera) return;
-    const glm::vec3 f = camera->transform.forward();
-    if (std::abs(f.x) + std::abs(f.z) < 1e-4f) return;
-    sign.transform.SetRotation(glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+    const Facing& facing = SignFacing();
+    if (facing.turns) sign.transform.SetRotation(facing.rotation);
 }
 
 void HazardTell::Show(bool shown) {

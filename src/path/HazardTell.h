@@ -35,7 +35,6 @@ private:
     const Settings& ReadSettings() const;
     void Show(bool shown);
     void FaceCamera(GameObject& sign);
-    Ref<GameObject> camera_;
     float glyphHome_ = 0.0f;
     bool homeKnown_ = false;
     mutable Settings settings_;

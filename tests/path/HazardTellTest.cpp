@@ -1,6 +1,10 @@
 // A hazard's tell follows the player's settings as they change, though it reads them only then.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "data/DataTestSupport.h"
 #include "data/GameManager.h"
 #include "data/Preferences.h"
@@ -72,6 +76,45 @@ TEST_F(HazardTellSettings, TheGlyphStopsBobbingOnceReducedMotionIsAskedFor) {
         StepFrames(app, 1);
         EXPECT_FLOAT_EQ(glyph->transform.localPosition.y, 1.5f) << "frame " << i;
     }
+}
+
+// Every shown "!" turns its face to the camera as it is this frame, whatever way its own
+// trap faces: when the camera turns, and when another camera takes the place of one that went.
+TEST_F(HazardTellSettings, EverySignFacesTheCameraOfTheFrame) {
+    app.BeginConstruction();
+    GameObject* turned = app.CreateObject("turned trap");
+    turned->transform.localRotation = glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0));
+    GameObject* otherGlyph = app.CreateObject("glyph", turned);
+    auto* other = turned->AddComponent<HazardTell>();
+    other->glyph = otherGlyph;
+    GameObject* camera = app.CreateObject("camera");
+    camera->tag = "MainCamera";
+    app.EndConstruction();
+    other->warning = true;
+    const auto facesYaw = [&](float degrees) {
+        const glm::quat want = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+        for (const GameObject* sign : {glyph, otherGlyph})
+            if (std::abs(glm::dot(sign->transform.rotation(), want)) < 1.0f - 1e-5f) return false;
+        return true;
+    };
+    const auto lookYaw = [](GameObject* cam, float degrees) {
+        cam->transform.localRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) *
+                                       glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));  // looks down a little
+    };
+    lookYaw(camera, 90.0f);
+    StepFrames(app, 1);
+    EXPECT_TRUE(facesYaw(90.0f));
+    lookYaw(camera, -40.0f);
+    StepFrames(app, 1);
+    EXPECT_TRUE(facesYaw(-40.0f)) << "follows the camera as it turns";
+    DestroyImmediate(camera);
+    app.BeginConstruction();
+    GameObject* next = app.CreateObject("next camera");
+    next->tag = "MainCamera";
+    app.EndConstruction();
+    lookYaw(next, 150.0f);
+    StepFrames(app, 1);
+    EXPECT_TRUE(facesYaw(150.0f)) << "follows the camera that took the place of the one gone";
 }
 
 }  // namespace

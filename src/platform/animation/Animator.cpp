@@ -209,12 +209,12 @@ void SetAnimatorTriggerListener(AnimatorTriggerListener listener) {
 }
 
 Animator::Animator(const Animator& other)
-    : ComponentT<Animator>(other),
-      controller(other.controller),
-      speed(other.speed),
-      controller_(other.controller_),
-      loadedPath_(other.loadedPath_) {
-    // Sized now, so that a pooled copy's first frame makes no heap call; bound on entering.
+    : ComponentT<Animator>(other), controller(other.controller), speed(other.speed) {
+    // The controller is read now (a template's once, for all its copies) and the bindings
+    // sized, so that a copy's first frame makes no heap call; bound on entering.
+    other.EnsureController();
+    controller_ = other.controller_;
+    loadedPath_ = other.loadedPath_;
     if (controller_) bindings_.resize(controller_->properties.size());
 }
 
@@ -523,10 +523,9 @@ bool Animator::CanRest() const {
     if (!clip || clip->tracks.empty()) return true;
     if (clip->loop ? !clip->still || !(clip->length > 0.0f) : time_ < clip->length) return false;
     // Every track's last write is known, so a change from elsewhere can be seen.
-    const std::uint64_t generation = GameObject::hierarchyGeneration();
     for (const AnimationTrack& track : clip->tracks) {
         const Binding& b = bindings_[track.propertyIndex];
-        if (b.checked != generation || b.lastTrack != &track || b.writtenSize == 0) return false;
+        if (!b.Current() || b.lastTrack != &track || b.writtenSize == 0) return false;
     }
     return true;
 }
@@ -573,10 +572,8 @@ bool Animator::Disturbed() const {
     if (clip->reducedKeys && Animation().reducedMotion != rest_.reduced) return true;
     for (const AnimationTrack& track : clip->tracks) {
         const Binding& b = bindings_[track.propertyIndex];
-        // Gone, or its component gone (only a field's binding has one): the next frame finds
-        // them again (see Resolve).
-        if (b.target.GetObject() != b.object || (b.owner && b.component.Get() != b.owner)) return true;
-        if (!b.Holds()) return true;
+        // Gone, or its component gone: the next frame finds them again (see Resolve).
+        if (!b.Current() || !b.Holds()) return true;
     }
     return false;
 }
@@ -823,14 +820,14 @@ void Animator::ApplyTracks() {
         // At a loop's end exactly, show the end pose rather than the next loop's start.
         if (t < kEps && time_ > kEps) t = clip->length;
     }
-    bindings_.resize(controller_->properties.size());
+    if (bindings_.size() != controller_->properties.size()) bindings_.resize(controller_->properties.size());
     const std::uint64_t serial = serial_;
     int reducedMotion = -1;  // asked of the app only when a track has reduced keys
     for (const AnimationTrack& track : clip->tracks) {
         if (reducedMotion < 0 && !track.reducedKeys.empty()) reducedMotion = Animation().reducedMotion ? 1 : 0;
         const AnimatedProperty& property = controller_->properties[track.propertyIndex];
         Binding& binding = bindings_[track.propertyIndex];
-        if (binding.checked != GameObject::hierarchyGeneration() && !Resolve(property, binding)) continue;
+        if (!binding.Current() && !Resolve(property, binding)) continue;
         // The same value over what it wrote last time: a write would change nothing.
         if (binding.Unchanged(track, static_cast<float>(t), reducedMotion > 0)) continue;
         ApplyTrack(track, property, binding, static_cast<float>(t), reducedMotion > 0);
@@ -852,8 +849,8 @@ void Animator::ApplyTrack(const AnimationTrack& track, const AnimatedProperty& p
         if (!binding.warned) Warn(binding, property.Describe() + " does not take values like these");
         return;
     }
-    // A write that moved the hierarchy (an active flag) may have taken the target with it.
-    if (binding.checked == GameObject::hierarchyGeneration())
+    // A write that set off other calls (an active flag) may have taken the target with it.
+    if (binding.Current())
         Remember(property, binding, track, t, reducedMotion);
     else
         binding.Forget();
@@ -908,18 +905,21 @@ void Animator::RestoreOriginals() {
         const AnimatedProperty& property = controller_->properties[i];
         binding.object = binding.target.Get();
         binding.owner = binding.component.Get();
-        if (!binding.object || (property.property == TrackProperty::field && !binding.owner)) continue;
+        if (!binding.object || (property.property == TrackProperty::field && !binding.owner)) {
+            binding.object = nullptr;  // found again on the next write
+            continue;
+        }
         WriteProperty(property, binding, binding.original, property.channels, 0);
     }
 }
 
 bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
-    // Nothing that lives, dies or moves in the scenes changed since the last look: the
-    // object and component found then are still there.
-    const std::uint64_t generation = GameObject::hierarchyGeneration();
-    if (binding.checked == generation) return true;
+    if (binding.Current()) return true;
     // What the last write left was seen in the object and component found then.
-    if (binding.target.Get() != binding.object || binding.component.Get() != binding.owner) binding.Forget();
+    binding.Forget();
+    binding.object = nullptr;
+    binding.owner = nullptr;
+    binding.turnedTo = glm::quat(0.0f, 0.0f, 0.0f, 0.0f);  // the angles were another object's
     GameObject* target = binding.target.Get();
     if (!target) {
         target = property.target.empty() ? &gameObject() : gameObject().Find(property.target);
@@ -930,14 +930,14 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
         binding.target = target;
         binding.component.Reset();
     }
-    binding.object = target;
     if (property.property != TrackProperty::field) {
-        binding.checked = generation;
+        binding.component.Reset();
+        binding.object = target;
         return true;
     }
     if (Component* bound = binding.component.Get(); bound && &bound->gameObject() == target) {
         binding.owner = bound;
-        binding.checked = generation;
+        binding.object = target;
         return true;
     }
     bool mismatch = false;
@@ -948,13 +948,12 @@ bool Animator::Resolve(const AnimatedProperty& property, Binding& binding) {
         FieldAccess probe(property.fieldName);
         c->VisitFields(probe);
         if (probe.result() == FieldAccess::Result::done) {
-            binding.Forget();
             binding.component = c;
             binding.owner = c;
             binding.slot = Kept(probe.slot(), *c);
-            // Visiting may have changed the scenes (it should not); look again next time then.
-            binding.checked = GameObject::hierarchyGeneration() == generation ? generation : 0;
-            return true;
+            binding.object = target;
+            // Visiting should leave both alive; if not, the next write looks again.
+            return binding.Current();
         }
         mismatch = mismatch || probe.result() == FieldAccess::Result::mismatch;
     }
@@ -989,10 +988,18 @@ bool Animator::WriteProperty(const AnimatedProperty& property, Binding& binding,
     Transform& tf = target.transform;
     switch (property.property) {
         case TrackProperty::position: tf.localPosition = Masked(tf.localPosition, value, channels); return true;
-        case TrackProperty::rotation:
-            // A whole rotation is set as given; one axis goes through the current angles.
-            tf.SetLocalEulerAngles(channels == 7u ? glm::vec3(value) : Masked(tf.localEulerAngles(), value, channels));
+        case TrackProperty::rotation: {
+            // A whole rotation is set as given; one axis goes over the current angles.
+            glm::vec3 angles(value);
+            if (channels != 7u) {
+                const bool ours = std::memcmp(&tf.localRotation, &binding.turnedTo, sizeof(glm::quat)) == 0;
+                angles = Masked(ours ? binding.angles : tf.localEulerAngles(), value, channels);
+            }
+            tf.SetLocalEulerAngles(angles);
+            binding.angles = angles;
+            binding.turnedTo = tf.localRotation;
             return true;
+        }
         case TrackProperty::scale: tf.localScale = Masked(tf.localScale, value, channels); return true;
         case TrackProperty::active: target.SetActive(value.x >= 0.5f); return true;
         case TrackProperty::field: {

@@ -122,21 +122,21 @@ public:
 
 private:
     // Where an animated property lives on this object, and its value before any track wrote it.
-    // Found once and looked at again only when the scenes' hierarchy generation moves on, so a
-    // frame writes straight into the transform or the field.
+    // Found once and looked for again only when what was found is gone (the object, or a
+    // field's component), so a frame writes straight into the transform or the field. An
+    // object found by name stays bound while it lives, renamed or moved elsewhere.
     struct Binding {
         Ref<GameObject> target;
-        Ref<Component> component;  // field properties
-        GameObject* object = nullptr;  // target and component as last found; good while
-        Component* owner = nullptr;    // `checked` is the hierarchy generation
+        Ref<Component> component;      // field properties
+        GameObject* object = nullptr;  // target and component as last found; null: not found
+        Component* owner = nullptr;    // (a field's binding always has both)
         FieldSlot slot;                // the field within `owner`
-        std::uint64_t checked = 0;
         glm::vec4 original{0.0f};
         bool captured = false;
         bool warned = false;
         // The last track write and the bytes it left: the same track at the same time over
         // those same bytes would write them again, so it is skipped (a clip at rest). Good
-        // while `checked` is the hierarchy generation, as `object` and `owner` are.
+        // while the binding is Current().
         const AnimationTrack* lastTrack = nullptr;
         float lastTime = 0.0f;
         bool lastReduced = false;
@@ -144,7 +144,16 @@ private:
         const void* writtenAt = nullptr;         // other tracks: where the bytes are kept
         std::size_t writtenSize = 0;             // 0: not seen; the next write goes ahead
         std::array<std::byte, 16> written{};
+        // A rotation's angles as this binding last set them, and the rotation they made: one
+        // axis is written over them while the rotation is still that one, rather than over
+        // angles read back off it (slower, and another set of angles past a quarter turn).
+        glm::vec3 angles{0.0f};
+        glm::quat turnedTo{0.0f, 0.0f, 0.0f, 0.0f};  // no rotation is this: none set yet
 
+        // What was found last is still there: a couple of loads, asked every frame.
+        bool Current() const {
+            return object && target.GetObject() == object && component.GetObject() == owner;
+        }
         bool Unchanged(const AnimationTrack& track, float t, bool reduced) const;
         bool Holds() const;  // the target still has what the last write left
         void Forget() {

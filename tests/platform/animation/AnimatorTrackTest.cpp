@@ -279,6 +279,97 @@ TEST_F(AnimatorTrackTest, ARestingTrackWritesIntoTheReplacementOfItsTarget) {
     EXPECT_TRUE(Near(head->transform.localScale, {2, 2, 2}));
 }
 
+// One axis of a rotation played frame by frame turns about that axis only, also past a
+// quarter turn (where angles read back off the rotation come out as another set), and over
+// the angles another part of the game set, from the frame it set them.
+TEST_F(AnimatorTrackTest, OneRotationAxisTurnsOnlyThatAxisFrameByFrame) {
+    struct Case {
+        const char* name;
+        const char* property;
+        int axis;
+        int setAt;  // the frame at which other code sets `set`; -1: never
+        glm::vec3 set;
+    };
+    const Case cases[] = {
+        {"pitch", "rotation.x", 0, -1, {}},
+        {"yaw", "rotation.y", 1, -1, {}},
+        {"roll", "rotation.z", 2, -1, {}},
+        {"pitch over a roll set before", "rotation.x", 0, 0, {0, 0, 40}},
+        {"pitch over a yaw set halfway", "rotation.x", 0, 30, {0, 25, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Puppet p = MakePuppet(app, OneTrackController(std::string(R"({"target": "body", "property": ")") + c.property +
+                                                      R"(", "keys": [[0, 0], [2, 300]]})"));
+        glm::vec3 others(0.0f);
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == c.setAt) {
+                p.body->transform.localRotation = Euler(c.set);
+                others = c.set;
+            }
+            p.animator->Advance(0.05f, 0.05f);
+            glm::vec3 want = others;
+            want[c.axis] = 300.0f * 0.05f * static_cast<float>(frame + 1) / 2.0f;
+            ASSERT_LT(AngleBetween(p.body->transform.localRotation, Euler(want)), 0.2f) << "frame " << frame;
+        }
+        DestroyImmediate(p.rig);
+    }
+}
+
+// An object found by name stays bound while it lives, whatever happens around it; a
+// binding that looked for it again would write into the newcomer or find nothing.
+TEST_F(AnimatorTrackTest, ABoundTargetStaysBoundWhileItLives) {
+    struct Case {
+        const char* edit;
+        std::function<void(App&, Puppet&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", [](App&, Puppet& p) { p.head->name = "face"; }},
+        {"moved up under the rig", [](App&, Puppet& p) { p.head->SetParent(p.rig); }},
+        {"moved out of the rig", [](App&, Puppet& p) { p.head->SetParent(nullptr); }},
+        {"a namesake put before it",
+         [](App& a, Puppet& p) {
+             a.BeginConstruction();
+             GameObject* other = a.CreateObject("head", p.body);
+             other->AddComponent<CanvasGroup>();
+             other->SetSiblingIndex(0);
+             a.EndConstruction();
+         }},
+        {"its object switched off and on",
+         [](App&, Puppet& p) {
+             p.head->SetActive(false);
+             p.head->SetActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        Puppet p = MakePuppet(app, OneTrackController(
+                                       R"({"target": "body/head", "property": "CanvasGroup.alpha", "keys": [[0, 0], [2, 1]]},
+                                          {"target": "body/head", "property": "position.x", "keys": [[0, 0], [2, 4]]})"));
+        p.animator->Advance(0.5f, 0.5f);
+        c.apply(app, p);
+        p.animator->Advance(0.5f, 0.5f);
+        EXPECT_NEAR(p.group->alpha, 0.5f, 1e-5);
+        EXPECT_NEAR(p.head->transform.localPosition.x, 2.0f, 1e-5);
+        for (std::size_t i = 0; i < p.body->childCount(); ++i)
+            if (GameObject* other = p.body->GetChild(i); other != p.head) {
+                EXPECT_NEAR(other->GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-6) << "written into the namesake";
+                EXPECT_NEAR(other->transform.localPosition.x, 0.0f, 1e-6);
+            }
+        // Once it goes, the next frame looks for the name again.
+        GameObject* head = p.head;
+        DestroyImmediate(head);
+        app.BeginConstruction();
+        GameObject* fresh = p.body->Find("head") ? p.body->Find("head") : app.CreateObject("head", p.body);
+        if (!fresh->GetComponent<CanvasGroup>()) fresh->AddComponent<CanvasGroup>();
+        app.EndConstruction();
+        p.animator->Advance(0.5f, 0.5f);
+        EXPECT_NEAR(fresh->GetComponent<CanvasGroup>()->alpha, 0.75f, 1e-5);
+        EXPECT_NEAR(fresh->transform.localPosition.x, 3.0f, 1e-5);
+        DestroyImmediate(p.rig);
+    }
+}
+
 TEST_F(AnimatorTrackTest, ValuesStayAsLastWrittenAfterTheStateIsLeft) {
     Puppet p = MakePuppet(app, R"({"states": [
         {"name": "grow", "clip": {"length": 1, "tracks": [{"property": "scale", "keys": [[0, [1, 1, 1]], [1, [2, 2, 2]]]}]},
