@@ -68,6 +68,9 @@ public:
     float championMoveDuration() const;
     // How long a walk takes at that speed (a ChampionSpeed value).
     static float MoveDurationAt(std::int32_t speed);
+    // Room for a wallet line ("120<size=50>+35</size>"), kept by the champion that writes it
+    // and by the HUD's labels that show it.
+    static constexpr std::size_t kWalletTextRoom = 48;
 
     // --- movement operations ---
     void InitChampionComponent(Node node, Direction dir);
@@ -121,7 +124,6 @@ private:
     OwnHandle moveSequence_;
     OwnHandle rotateSequence_;
     // The wallet line of the last pickup, kept so that the next one is written in place.
-    static constexpr std::size_t kWalletTextRoom = 48;
     std::string walletText_;
 };
 

@@ -176,11 +176,10 @@ bool CanvasHud::Call(std::string_view operation) {
 // --- UIManager -----------------------------------------------------------------
 
 namespace {
-// A wallet line grows with a run's pickups ("120<size=50>+35</size>"): its labels get the room
-// as the HUD wakes, not at the first pickup.
-constexpr std::size_t kWalletTextRoom = 48;
+// A wallet line grows with a run's pickups: its labels get the room as the HUD wakes, not at
+// the first pickup.
 void MakeWalletRoom(const Ref<Text>& label) {
-    if (label) label->text.reserve(kWalletTextRoom);
+    if (label) label->text.reserve(ChampionComponent::kWalletTextRoom);
 }
 }  // namespace
 
